@@ -1,0 +1,137 @@
+#pragma once
+// A dynamic value as the language runtime gives it: null, a flag, a 32-bit integer,
+// a double, an immutable text, an array or an anonymous object whose members keep
+// their order of insertion and are read by name.
+//
+// Arrays and objects have reference semantics, as in the runtime the movie's code
+// was written for: copying a Dynamic shares the array or object. Texts are immutable
+// and shared too. Reference counts are atomic, so a value built on a worker thread
+// may be handed to the event-loop thread.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace runtime {
+
+class Dynamic;
+
+namespace detail {
+struct StringRep;
+struct ArrayRep;
+struct ObjectRep;
+}  // namespace detail
+
+// One member of an object: its name (always a text) and its value.
+struct Member;
+
+class Dynamic {
+ public:
+  enum class Type : std::uint8_t { Null, Bool, Int, Float, String, Array, Object };
+
+  Dynamic() noexcept : type_(Type::Null) { u_.ptr = nullptr; }
+  Dynamic(std::nullptr_t) noexcept : Dynamic() {}
+  Dynamic(bool value) noexcept : type_(Type::Bool) { u_.b = value; }
+  Dynamic(int value) noexcept : type_(Type::Int) { u_.i = value; }
+  Dynamic(double value) noexcept : type_(Type::Float) { u_.d = value; }
+  Dynamic(std::string_view text);
+  Dynamic(const std::string& text) : Dynamic(std::string_view(text)) {}
+  Dynamic(const char* text) : Dynamic(std::string_view(text)) {}
+  // Guard against pointers silently turning into flags.
+  template <typename T>
+  Dynamic(T*) = delete;
+
+  Dynamic(const Dynamic& other) noexcept;
+  Dynamic(Dynamic&& other) noexcept : type_(other.type_), u_(other.u_) {
+    other.type_ = Type::Null;
+    other.u_.ptr = nullptr;
+  }
+  Dynamic& operator=(const Dynamic& other) noexcept;
+  Dynamic& operator=(Dynamic&& other) noexcept;
+  ~Dynamic() { release(); }
+
+  static Dynamic array();
+  static Dynamic array(std::vector<Dynamic> elements);
+  static Dynamic object();
+
+  Type type() const noexcept { return type_; }
+  bool isNull() const noexcept { return type_ == Type::Null; }
+  bool isBool() const noexcept { return type_ == Type::Bool; }
+  bool isInt() const noexcept { return type_ == Type::Int; }
+  bool isFloat() const noexcept { return type_ == Type::Float; }
+  bool isNumber() const noexcept { return type_ == Type::Int || type_ == Type::Float; }
+  bool isString() const noexcept { return type_ == Type::String; }
+  bool isArray() const noexcept { return type_ == Type::Array; }
+  bool isObject() const noexcept { return type_ == Type::Object; }
+
+  // Plain accessors: each expects the value to be of its kind (checked in debug builds
+  // by the caller's own test of type()). asNumber also accepts an integer.
+  bool asBool() const noexcept { return u_.b; }
+  std::int32_t asInt() const noexcept { return u_.i; }
+  double asFloat() const noexcept { return u_.d; }
+  double asNumber() const noexcept { return type_ == Type::Int ? double(u_.i) : u_.d; }
+  std::string_view asString() const noexcept;
+
+  // --- arrays (an empty view on anything else) ---
+  std::size_t size() const noexcept;
+  const Dynamic& operator[](std::size_t index) const noexcept;  // null past the end
+  std::vector<Dynamic>& elements();                              // array only
+  const std::vector<Dynamic>& elements() const;                  // array only
+  void push(Dynamic value);                                      // array only
+
+  // --- objects ---
+  // The member's value, or nullptr when the object has no such member (or this is
+  // not an object).
+  const Dynamic* find(std::string_view name) const noexcept;
+  Dynamic* find(std::string_view name) noexcept;
+  bool has(std::string_view name) const noexcept { return find(name) != nullptr; }
+  // The member's value, or null when missing.
+  Dynamic get(std::string_view name) const;
+  // Sets a member. A new name goes after the others; a known name keeps its place.
+  void set(std::string_view name, Dynamic value);
+  // Same, with the name already held as a text value (lets readers share names).
+  void setNamed(const Dynamic& name, Dynamic value);
+  bool remove(std::string_view name);
+  // Members in their order; empty for anything that is not an object.
+  const std::vector<Member>& members() const;
+  std::vector<std::string> fieldNames() const;
+
+  // True when both hold the same array, object or text, or equal plain values.
+  bool sameAs(const Dynamic& other) const noexcept;
+  // Deep structural equality (texts by content, numbers by value, int 1 == float 1.0).
+  friend bool operator==(const Dynamic& a, const Dynamic& b);
+
+  // The runtime's text form: null, true, false, 12, 0.5, the text itself,
+  // [a,b] for arrays and { a => 1, b => 2 } for objects.
+  std::string toString() const;
+
+ private:
+  void release() noexcept;
+  void retain() const noexcept;
+
+  Type type_;
+  union {
+    bool b;
+    std::int32_t i;
+    double d;
+    void* ptr;
+    detail::StringRep* s;
+    detail::ArrayRep* a;
+    detail::ObjectRep* o;
+  } u_;
+};
+
+struct Member {
+  Dynamic name;  // a text
+  Dynamic value;
+};
+
+// Text form of a double as the runtime writes it: the shortest text that reads back
+// to the same number, integral values without a fraction ("800"), NaN, Infinity.
+std::string formatFloat(double value);
+
+}  // namespace runtime

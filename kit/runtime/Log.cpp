@@ -1,0 +1,49 @@
+#include "runtime/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace runtime {
+namespace {
+std::mutex& sinkMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+TraceSink& sink() {
+  static TraceSink instance;
+  return instance;
+}
+}  // namespace
+
+std::string_view traceFileName(std::string_view file) {
+#ifdef VESK_SOURCE_DIR
+  constexpr std::string_view root = VESK_SOURCE_DIR;
+  if (file.substr(0, root.size()) == root) file.remove_prefix(root.size());
+#endif
+  return file;
+}
+
+void trace(std::string_view file, int line, std::string_view message) {
+  std::string text;
+  text.reserve(file.size() + message.size() + 16);
+  text += traceFileName(file);
+  text += ':';
+  text += std::to_string(line);
+  text += ": ";
+  text += message;
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  if (sink()) {
+    sink()(text);
+    return;
+  }
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void setTraceSink(TraceSink newSink) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  sink() = std::move(newSink);
+}
+
+}  // namespace runtime

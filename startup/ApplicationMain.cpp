@@ -1,0 +1,5 @@
+#include "ApplicationMain.h"
+
+void ApplicationMain::main() { create(runtime::Dynamic()); }
+
+void ApplicationMain::create(const runtime::Dynamic& config) { (void)config; }
