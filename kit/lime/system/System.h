@@ -1,0 +1,36 @@
+#pragma once
+// Process-level services of the application kit: the table of entry points, the
+// process arguments, the command-line window options and the exit.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+
+namespace lime::system {
+
+class System {
+ public:
+  using EntryPoint = std::function<void(const runtime::Dynamic& config)>;
+
+  // Records an application's entry point under its name; nothing looks it up again.
+  static void __registerEntryPoint(const std::string& name, EntryPoint entry);
+  static const std::map<std::string, EntryPoint>& entryPoints();
+
+  // The process's arguments without the program's own name; set by the process entry.
+  static void setArguments(std::vector<std::string> arguments);
+  static const std::vector<std::string>& arguments();
+
+  // Lets the command line override window attributes: "--window-<option>=<value>"
+  // sets an attribute, any other name=value goes into `parameters`. Reads arguments().
+  static void __parseArguments(runtime::Dynamic& attributes);
+  static void __parseArguments(runtime::Dynamic& attributes, const std::vector<std::string>& arguments);
+
+  // Sends the application's exit event and ends the process with the code unless a
+  // listener cancels it.
+  static void exit(int code);
+};
+
+}  // namespace lime::system
