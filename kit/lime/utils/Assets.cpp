@@ -5,6 +5,7 @@ namespace lime::utils {
 std::map<std::string, std::string> Assets::bundlePaths;
 std::map<std::string, std::string> Assets::libraryPaths;
 std::map<std::string, std::shared_ptr<AssetLibrary>> Assets::libraries;
+bool Assets::preloadComplete = false;
 
 std::shared_ptr<AssetLibrary> Assets::getLibrary(const std::string& name) {
   auto found = libraries.find(name.empty() ? "default" : name);

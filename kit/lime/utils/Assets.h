@@ -19,6 +19,9 @@ class Assets {
   static std::map<std::string, std::string> libraryPaths;
   // Library id to the loaded library.
   static std::map<std::string, std::shared_ptr<AssetLibrary>> libraries;
+  // Set once the application's preloader has completed; until then a lookup in a
+  // library that is not registered says it may not be preloaded yet.
+  static bool preloadComplete;
 
   // The registered library of that name (the empty name means "default"), or null;
   // reports nothing.
