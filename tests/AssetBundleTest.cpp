@@ -33,6 +33,13 @@ std::string shellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// The system's Python when there is one: version-manager shims on PATH can cost
+// half a second a start, and these tests start Python often.
+std::string python() {
+  if (const char* chosen = std::getenv("VESK_PYTHON")) return shellQuote(chosen);
+  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 // Runs a shell command; its exit status (or -1 when it did not exit normally).
 int run(const std::string& command) {
   int status = std::system(command.c_str());
@@ -69,7 +76,7 @@ class ZipArchives : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = makeTempDir();
     std::string script = std::string(VESK_TEST_DATA_DIR) + "/make_zip_fixtures.py";
-    ASSERT_EQ(run("python3 " + shellQuote(script) + " " + shellQuote(dir_.string())), 0);
+    ASSERT_EQ(run(python() + " " + shellQuote(script) + " " + shellQuote(dir_.string())), 0);
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -160,12 +167,18 @@ TEST_F(ZipArchives, FaultyArchivesRaiseTheirErrors) {
   junkAfterEntries.resize(layout("python-stored.zip").central);
   junkAfterEntries.insert(junkAfterEntries.end(), {'j', 'u', 'n', 'k', 0, 0});
 
+  // A streamed stored entry whose descriptor disagrees with its header's size.
+  Bytes descriptorDisagrees = archive("infozip-stream-stored.zip");
+  Entry first = layout("infozip-stream-stored.zip").entries[0];
+  descriptorDisagrees[first.data + first.size + 8] ^= 1;
+
   struct Case {
     const char* what;
     Bytes bytes;
     const char* text;
   } cases[] = {
       {"bad signature", badSignature, "Invalid Zip Data"},
+      {"stored entry's descriptor gives another size", descriptorDisagrees, "Invalid Zip Data"},
       {"junk after the last entry", junkAfterEntries, "Invalid Zip Data"},
       {"data descriptor in place of a header", descriptorFirst, "Invalid Zip Data"},
       {"bzip2 (method 12)", archive("bzip2.zip"), "Unsupported compression 12"},
@@ -223,4 +236,120 @@ TEST_F(ZipArchives, FromFileReadsTheArchiveOrGivesNull) {
   ASSERT_TRUE(bundle);
   EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles));
   EXPECT_EQ(AssetBundle::fromFile((dir_ / "missing.zip").string()), nullptr);
+}
+
+// tools/bundle_writer.py writes bundles that the reader takes back unchanged.
+class BundleWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeTempDir();
+    fs::create_directories(dir_ / "in");
+    write("in/vesk.json", "{\"frameRate\":30,\"root\":0,\"symbols\":[]}");
+    write("in/0.png", std::string("\x89PNG\r\n\x1A\n\0\0binary", 18));
+    write("in/data=odd:name.dat", std::string(4000, 'z'));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  // Runs the writer with these arguments, each quoted; its exit status.
+  int writer(const std::vector<std::string>& args) {
+    std::string command = python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py");
+    for (const auto& arg : args) command += " " + shellQuote(arg);
+    return run(command + " 2>/dev/null");
+  }
+  std::string in(const std::string& name) { return (dir_ / "in" / name).string(); }
+  std::string out() { return (dir_ / "out.zip").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(BundleWriter, WritesAnAnimateBundleWithAJsonAssetList) {
+  ASSERT_EQ(writer({out(), "--animate", "vesk.json", "vesk.json=" + in("vesk.json"), "bitmaps/0.png=" + in("0.png"),
+                    "raw/odd.dat=" + in("data=odd:name.dat"), "--type", "raw/odd.dat=BINARY", "--id",
+                    "raw/odd.dat=data/odd"}),
+            0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "vesk.json", "bitmaps/0.png", "raw/odd.dat"));
+  EXPECT_TRUE(*bundle->data.at("vesk.json") == read(in("vesk.json")));
+  EXPECT_TRUE(*bundle->data.at("bitmaps/0.png") == read(in("0.png")));
+  EXPECT_TRUE(*bundle->data.at("raw/odd.dat") == read(in("data=odd:name.dat")));
+  EXPECT_EQ(text(*bundle->data.at("library.json")),
+            "{\n"
+            " \"libraryType\": \"swf.exporters.animate.AnimateLibrary\",\n"
+            " \"libraryArgs\": [\n"
+            "  \"vesk.json\"\n"
+            " ],\n"
+            " \"assets\": [\n"
+            "  {\n"
+            "   \"id\": \"vesk.json\",\n"
+            "   \"path\": \"vesk.json\",\n"
+            "   \"type\": \"TEXT\"\n"
+            "  },\n"
+            "  {\n"
+            "   \"id\": \"bitmaps/0.png\",\n"
+            "   \"path\": \"bitmaps/0.png\",\n"
+            "   \"type\": \"IMAGE\"\n"
+            "  },\n"
+            "  {\n"
+            "   \"id\": \"data/odd\",\n"
+            "   \"path\": \"raw/odd.dat\",\n"
+            "   \"type\": \"BINARY\"\n"
+            "  }\n"
+            " ]\n"
+            "}\n");
+  // Deflated by default: the long run of one byte cannot appear as is.
+  EXPECT_EQ(text(read(out())).find(std::string(4000, 'z')), std::string::npos);
+}
+
+TEST_F(BundleWriter, WritesStoredEntriesAndTheTextFormOfTheAssetList) {
+  ASSERT_EQ(writer({out(), "--stored", "--text-assets", "--library-type", "my.Library", "--library-arg", "a",
+                    "--library-arg", "b", "--name", "n", "data/vesk.dat=" + in("vesk.json"),
+                    "x y/\xC3\xA9.png=" + in("0.png"), "--unlisted", "x y/\xC3\xA9.png"}),
+            0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "data/vesk.dat", "x y/\xC3\xA9.png"));
+  EXPECT_TRUE(*bundle->data.at("x y/\xC3\xA9.png") == read(in("0.png")));
+  EXPECT_EQ(text(*bundle->data.at("library.json")),
+            "{\n"
+            " \"name\": \"n\",\n"
+            " \"libraryType\": \"my.Library\",\n"
+            " \"libraryArgs\": [\n"
+            "  \"a\",\n"
+            "  \"b\"\n"
+            " ],\n"
+            " \"version\": 2,\n"
+            " \"assets\": \"aoy2:idy15:data%2Fvesk.daty4:pathR1y4:typey4:TEXTgh\"\n"
+            "}\n");
+  // Stored: the file's bytes sit in the archive unchanged.
+  EXPECT_NE(text(read(out())).find(text(read(in("vesk.json")))), std::string::npos);
+}
+
+TEST_F(BundleWriter, WritesOnlyTheFilesWithoutAManifest) {
+  ASSERT_EQ(writer({out(), "--no-manifest", "library.json=" + in("vesk.json"), "b=" + in("0.png")}), 0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "b"));
+  EXPECT_TRUE(*bundle->data.at("library.json") == read(in("vesk.json")));
+}
+
+TEST_F(BundleWriter, RefusesBadCommandLinesAndWritesNothing) {
+  std::vector<std::vector<std::string>> cases = {
+      {out(), "a=" + in("missing")},
+      {out(), "a=" + in("0.png"), "a=" + in("vesk.json")},
+      {out(), "library.json=" + in("vesk.json")},
+      {out(), "a=" + in("0.png"), "--type", "a=PICTURE"},
+      {out(), "a=" + in("0.png"), "--id", "b=x"},
+      {out(), "no-equals-sign"},
+      {out(), "--no-manifest", "--animate", "x", "a=" + in("0.png")},
+      {out()},
+  };
+  for (const auto& args : cases) {
+    EXPECT_NE(writer(args), 0) << args.back();
+    EXPECT_FALSE(fs::exists(out())) << args.back();
+  }
+  EXPECT_EQ(writer({"--help"}), 0);
 }

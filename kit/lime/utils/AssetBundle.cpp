@@ -139,10 +139,16 @@ std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const Bytes& bytes) {
     }
 
     if (descriptorFollows) {
-      // The descriptor's signature is optional; its CRC and sizes are not needed.
+      // The descriptor's signature is optional; its CRC and sizes are not needed,
+      // except as a check on a stored entry: its length came from the header, and a
+      // header that left the size to the descriptor (streamed writers write 0) means
+      // the data was cut at the wrong place. Refuse rather than misread what follows.
       in.need(4);
       if (in.peek32() == kDataDescriptor) in.skip(4);
-      in.skip(12);
+      in.u32();  // CRC-32
+      std::uint32_t descriptorCompressedSize = in.u32();
+      in.u32();  // uncompressed size
+      if (method == kMethodStored && descriptorCompressedSize != compressedSize) invalidZip();
     }
 
     bundle->data[name] = std::move(content);
