@@ -245,7 +245,8 @@ class BundleWriter : public ::testing::Test {
     dir_ = makeTempDir();
     fs::create_directories(dir_ / "in");
     write("in/vesk.json", "{\"frameRate\":30,\"root\":0,\"symbols\":[]}");
-    write("in/0.png", std::string("\x89PNG\r\n\x1A\n\0\0binary", 18));
+    static const char png[] = "\x89PNG\r\n\x1A\n\0\0binary";
+    write("in/0.png", std::string(png, sizeof png - 1));
     write("in/data=odd:name.dat", std::string(4000, 'z'));
   }
   void TearDown() override { fs::remove_all(dir_); }
