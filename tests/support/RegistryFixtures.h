@@ -81,6 +81,7 @@ inline void runOrThrow(const std::string& command) {
 
 // A zip archive written by Python's zipfile (Deflate): entry name -> source file.
 inline void writeZip(const std::string& out, const std::vector<std::pair<std::string, std::string>>& entries) {
+  fs::create_directories(fs::path(out).parent_path());
   std::string command =
       "python3 -c 'import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
@@ -91,9 +92,10 @@ inline void writeZip(const std::string& out, const std::vector<std::pair<std::st
   runOrThrow(command);
 }
 
-// tools/bundle_writer.py with its own arguments.
-inline void writeBundle(const std::string& arguments) {
-  runOrThrow("python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + arguments);
+// tools/bundle_writer.py writing `out` with its own further arguments.
+inline void writeBundle(const std::string& out, const std::string& arguments) {
+  fs::create_directories(fs::path(out).parent_path());
+  runOrThrow("python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out) + " " + arguments);
 }
 
 // A clean registry per test, an event loop on the test thread, and the log raising.
