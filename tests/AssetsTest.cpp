@@ -73,9 +73,13 @@ TEST_F(AssetsRoads, ManifestPathRoadRegistersBeforeItsOwnLoadAndLoadsOnce) {
   int completions = 0;
   future.onProgress([&](int loaded, int total) {
     registeredDuringProgress.push_back(Assets::getLibrary("default") != nullptr);
+    EXPECT_TRUE(loop.isLoopThread());
     EXPECT_EQ(total, 1109);
   });
-  future.onComplete([&](const std::shared_ptr<AssetLibrary>&) { ++completions; });
+  future.onComplete([&](const std::shared_ptr<AssetLibrary>&) {
+    ++completions;
+    EXPECT_TRUE(loop.isLoopThread());
+  });
   auto library = loaded(future);
   ASSERT_TRUE(library);
   EXPECT_EQ(completions, 1);
