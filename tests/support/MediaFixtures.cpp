@@ -42,6 +42,7 @@ Bytes makePng(const PngSpec& spec) {
   ihdr.height = spec.height;
   ihdr.bit_depth = spec.bitDepth;
   ihdr.color_type = static_cast<std::uint8_t>(spec.colour);
+  ihdr.interlace_method = spec.interlaced ? 1 : 0;
   check(spng_set_ihdr(ctx.get(), &ihdr), "spng_set_ihdr");
 
   if (spec.palette.size() > 256 || spec.paletteAlpha.size() > 256) {
