@@ -80,6 +80,19 @@ TEST(ThreadPool, ErrorsArriveAsExceptionsOnTheLoopThread) {
   EXPECT_EQ(errorThread, loop.threadId());
 }
 
+TEST(ThreadPool, ErrorsWithoutAHandlerRiseOutOfTheLoop) {
+  EventLoop loop;
+  ThreadPool pool(1);
+  pool.run<int>(
+      loop, []() -> int { throw runtime::Error("unhandled"); }, [](int) {}, nullptr);
+  try {
+    loop.runUntil([] { return false; });  // ends only by the error
+    FAIL() << "the error should have left the loop";
+  } catch (const runtime::Error& error) {
+    EXPECT_EQ(error.text(), "unhandled");
+  }
+}
+
 TEST(ThreadPool, ManyJobsAllComplete) {
   EventLoop loop;
   ThreadPool pool(4);

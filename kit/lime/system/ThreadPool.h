@@ -54,7 +54,8 @@ class ThreadPool {
   using ErrorCallback = std::function<void(std::exception_ptr)>;
 
   // Runs `work` on a worker and posts its outcome to `loop`: onDone with the result,
-  // or onError with the exception `work` raised. The callbacks (and the result) are
+  // or onError with the exception `work` raised (with no onError, the exception is
+  // rethrown on the loop thread, out of runPending). The callbacks (and the result) are
   // destroyed on the loop thread after they run. If the loop no longer exists when
   // the work finishes, the outcome is dropped. An exception from onDone or onError
   // itself propagates out of the loop's runPending, like any posted task's.
@@ -106,7 +107,9 @@ void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback
     }
     mailbox->post([job = std::move(job)]() {
       if (job->error) {
-        if (job->onError) job->onError(job->error);
+        // Without a handler the error goes up through the loop rather than vanish.
+        if (!job->onError) std::rethrow_exception(job->error);
+        job->onError(job->error);
       } else if (job->onDone) {
         if constexpr (std::is_void_v<T>) {
           job->onDone();
