@@ -112,7 +112,7 @@ class TextPool {
     for (;;) {
       Slot& slot = slots_[index];
       if (slot.text.isNull()) break;
-      if (slot.hash == hash && slot.text.asString() == text) return slot.text;
+      if (slot.hash == hash && slot.view == text) return slot.text;
       index = (index + 1) & mask;
     }
     if ((used_ + 1) * 4 > slots_.size() * 3) {
@@ -124,12 +124,14 @@ class TextPool {
     ++used_;
     slots_[index].hash = hash;
     slots_[index].text = Dynamic(text);
+    slots_[index].view = slots_[index].text.asString();  // stays put: the pool holds the text
     return slots_[index].text;
   }
 
  private:
   struct Slot {
     std::uint64_t hash = 0;
+    std::string_view view;
     Dynamic text;
   };
 
