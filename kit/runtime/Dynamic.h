@@ -136,7 +136,12 @@ class Dynamic {
   // Callers check type_ >= Type::String first.
   void retain() const noexcept { u_.shared->refs.fetch_add(1, std::memory_order_relaxed); }
   void release() noexcept {
-    if (u_.shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
+    // A count of 1 seen here is ours alone: nobody else can raise it, so the costly
+    // atomic decrement is skipped for the common unshared value.
+    if (u_.shared->refs.load(std::memory_order_acquire) == 1 ||
+        u_.shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      destroy();
+    }
     type_ = Type::Null;
     u_.ptr = nullptr;
   }

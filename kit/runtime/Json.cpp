@@ -112,7 +112,11 @@ class TextPool {
     for (;;) {
       Slot& slot = slots_[index];
       if (slot.text.isNull()) break;
-      if (slot.hash == hash && slot.view == text) return slot.text;
+      // Up to 8 bytes the hash is a one-to-one function of the content and length.
+      if (slot.hash == hash && slot.view.size() == text.size() &&
+          (text.size() <= 8 || std::memcmp(slot.view.data(), text.data(), text.size()) == 0)) {
+        return slot.text;
+      }
       index = (index + 1) & mask;
     }
     if ((used_ + 1) * 4 > slots_.size() * 3) {
