@@ -2,6 +2,7 @@
 // the same text, each building (and freeing) the whole tree per iteration.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,21 @@ void BM_VeskJson(benchmark::State& state) {
 }
 BENCHMARK(BM_VeskJson)->Unit(benchmark::kMillisecond);
 
+// The same reading with the freeing of the tree left out of the timing, to show how
+// the time splits between building and freeing.
+void BM_VeskJsonBuildOnly(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    runtime::Dynamic value = runtime::Json::parse(text);
+    benchmark::DoNotOptimize(value);
+    state.PauseTiming();
+    value = runtime::Dynamic();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_VeskJsonBuildOnly)->Unit(benchmark::kMillisecond);
+
 void BM_RapidJson(benchmark::State& state) {
   const std::string& text = document();
   for (auto _ : state) {
@@ -187,4 +203,17 @@ BENCHMARK(BM_RapidJsonFullPrecision)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The C library's allocator gives freed memory back to the system when the top of
+// the heap is free and faults it in again on the next reading; how often that
+// happens depends on what ran before in the process, which swung the figures of
+// either reader by a factor of three. Keeping freed memory in the process measures
+// both readers in the same steady state, whatever the order they run in.
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
