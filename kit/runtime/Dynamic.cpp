@@ -168,7 +168,8 @@ Dynamic Dynamic::object(std::vector<Member> members) {
       for (std::size_t j = 0; j < i; ++j) {
         const detail::StringRep* a = members[i].name.u_.s;
         const detail::StringRep* b = members[j].name.u_.s;
-        if (a == b || (a->length == b->length && std::memcmp(a->data, b->data, a->length) == 0)) {
+        if (a == b || (a->length == b->length && a->data[0] == b->data[0] &&
+                       std::memcmp(a->data, b->data, a->length) == 0)) {
           plain = false;
           break;
         }
