@@ -153,6 +153,7 @@ const std::string& document() {
 
 void BM_VeskJson(benchmark::State& state) {
   const std::string& text = document();
+  runtime::Json::parse(text);  // warm-up: the first reading faults in the heap
   for (auto _ : state) {
     runtime::Dynamic value = runtime::Json::parse(text);
     benchmark::DoNotOptimize(value);
@@ -165,6 +166,7 @@ BENCHMARK(BM_VeskJson)->Unit(benchmark::kMillisecond);
 // the time splits between building and freeing.
 void BM_VeskJsonBuildOnly(benchmark::State& state) {
   const std::string& text = document();
+  runtime::Json::parse(text);  // warm-up: the first reading faults in the heap
   for (auto _ : state) {
     runtime::Dynamic value = runtime::Json::parse(text);
     benchmark::DoNotOptimize(value);
@@ -178,6 +180,7 @@ BENCHMARK(BM_VeskJsonBuildOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJson(benchmark::State& state) {
   const std::string& text = document();
+  rapidjson::Document().Parse(text.data(), text.size());  // warm-up, as above
   for (auto _ : state) {
     rapidjson::Document value;
     value.Parse(text.data(), text.size());
@@ -191,6 +194,7 @@ BENCHMARK(BM_RapidJson)->Unit(benchmark::kMillisecond);
 // RapidJSON with correctly rounded numbers, as ours are.
 void BM_RapidJsonFullPrecision(benchmark::State& state) {
   const std::string& text = document();
+  rapidjson::Document().Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());  // warm-up
   for (auto _ : state) {
     rapidjson::Document value;
     value.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
