@@ -45,10 +45,10 @@ class LibraryWriter {
   void fraction(int decimals) {
     const unsigned scale = decimals == 2 ? 100 : 100000;
     const unsigned whole = next() % 3;
-    const unsigned part = next() % scale;
+    const unsigned decimalsValue = next() % scale;
     if (next() % 4 == 0) out_ += '-';
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%u.%0*u", whole, decimals, part);
+    std::snprintf(buffer, sizeof buffer, "%u.%0*u", whole, decimals, decimalsValue);
     out_ += buffer;
   }
 
