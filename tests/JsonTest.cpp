@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/Error.h"
 #include "runtime/Json.h"
@@ -275,6 +276,28 @@ TEST(Json, RepeatedNamesInManyObjectsStayApart) {
   first.set("name", "changed");
   EXPECT_EQ(list[1].get("name").asString(), "a");
   EXPECT_EQ(list[0].get("name").asString(), "changed");
+}
+
+TEST(Json, ManyDistinctShortNamesAreKeptApart) {
+  // Names of every length from 1 to 12 bytes, many of them alike, across many objects.
+  std::string text = "[";
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = std::to_string(i * 7919);
+    name = name.substr(0, 1 + i % 12);
+    if (i % 3 == 0) name += '\x01';
+    names.push_back(name);
+    if (i > 0) text += ',';
+    text += "{\"" + name + "\":" + std::to_string(i) + ",\"k\":\"" + name + "\"}";
+  }
+  text += "]";
+  const Dynamic list = Json::parse(text);
+  ASSERT_EQ(list.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(list[i].members()[0].name.asString(), names[i]) << i;
+    ASSERT_EQ(list[i].get(names[i]).asInt(), static_cast<int>(i)) << i;
+    ASSERT_EQ(list[i].get("k").asString(), names[i]) << i;
+  }
 }
 
 TEST(Json, DeepNestingNeitherOverflowsNorRecurses) {

@@ -11,7 +11,7 @@ namespace runtime {
 namespace detail {
 
 struct StringRep {
-  std::atomic<std::uint32_t> refs;
+  Shared head;  // first, so that the text can be reached as a Shared
   std::uint32_t length;
   char data[1];
 
@@ -19,7 +19,7 @@ struct StringRep {
     void* memory = std::malloc(offsetof(StringRep, data) + text.size() + 1);
     if (!memory) throw std::bad_alloc();
     auto* rep = static_cast<StringRep*>(memory);
-    new (&rep->refs) std::atomic<std::uint32_t>(1);
+    new (&rep->head.refs) std::atomic<std::uint32_t>(1);
     rep->length = static_cast<std::uint32_t>(text.size());
     if (!text.empty()) std::memcpy(rep->data, text.data(), text.size());
     rep->data[text.size()] = '\0';
@@ -31,9 +31,8 @@ struct StringRep {
 // Arrays and objects share a header so that a dropped container can wait in a list
 // of containers to free (see disposeContainer) instead of freeing its children
 // recursively: a deeply nested value must not overflow the stack when it dies.
-struct ContainerRep {
-  explicit ContainerRep(bool isObject) : object(isObject) {}
-  std::atomic<std::uint32_t> refs{1};
+struct ContainerRep : Shared {
+  explicit ContainerRep(bool isObject) : Shared{{1}}, object(isObject) {}
   bool object;
   ContainerRep* nextDead = nullptr;
 };
@@ -116,53 +115,22 @@ const std::vector<Dynamic> kNoElements;
 
 Dynamic::Dynamic(std::string_view text) : type_(Type::String) { u_.s = detail::StringRep::make(text); }
 
-Dynamic::Dynamic(const Dynamic& other) noexcept : type_(other.type_), u_(other.u_) { retain(); }
-
 Dynamic& Dynamic::operator=(const Dynamic& other) noexcept {
   if (this != &other) {
-    other.retain();
-    release();
+    if (other.type_ >= Type::String) other.retain();
+    if (type_ >= Type::String) release();
     type_ = other.type_;
     u_ = other.u_;
   }
   return *this;
 }
 
-Dynamic& Dynamic::operator=(Dynamic&& other) noexcept {
-  if (this != &other) {
-    release();
-    type_ = other.type_;
-    u_ = other.u_;
-    other.type_ = Type::Null;
-    other.u_.ptr = nullptr;
+void Dynamic::destroy() noexcept {
+  if (type_ == Type::String) {
+    detail::StringRep::destroy(u_.s);
+  } else {
+    detail::disposeContainer(static_cast<detail::ContainerRep*>(u_.shared));
   }
-  return *this;
-}
-
-void Dynamic::retain() const noexcept {
-  switch (type_) {
-    case Type::String: u_.s->refs.fetch_add(1, std::memory_order_relaxed); break;
-    case Type::Array: u_.a->refs.fetch_add(1, std::memory_order_relaxed); break;
-    case Type::Object: u_.o->refs.fetch_add(1, std::memory_order_relaxed); break;
-    default: break;
-  }
-}
-
-void Dynamic::release() noexcept {
-  switch (type_) {
-    case Type::String:
-      if (u_.s->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::StringRep::destroy(u_.s);
-      break;
-    case Type::Array:
-      if (u_.a->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::disposeContainer(u_.a);
-      break;
-    case Type::Object:
-      if (u_.o->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::disposeContainer(u_.o);
-      break;
-    default: break;
-  }
-  type_ = Type::Null;
-  u_.ptr = nullptr;
 }
 
 Dynamic Dynamic::array() {
@@ -198,8 +166,10 @@ Dynamic Dynamic::object(std::vector<Member> members) {
   if (plain && members.size() <= detail::ObjectRep::kIndexThreshold) {
     for (std::size_t i = 1; plain && i < members.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        if (members[i].name.sameAs(members[j].name) ||
-            members[i].name.asString() == members[j].name.asString()) {
+        const detail::StringRep* a = members[i].name.u_.s;
+        const detail::StringRep* b = members[j].name.u_.s;
+        if (a == b || (a->length == b->length && a->data[0] == b->data[0] &&
+                       std::memcmp(a->data, b->data, a->length) == 0)) {
           plain = false;
           break;
         }

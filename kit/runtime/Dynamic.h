@@ -21,6 +21,10 @@ namespace runtime {
 class Dynamic;
 
 namespace detail {
+// The head of every shared text, array and object: its reference count.
+struct Shared {
+  std::atomic<std::uint32_t> refs;
+};
 struct StringRep;
 struct ArrayRep;
 struct ObjectRep;
@@ -45,14 +49,29 @@ class Dynamic {
   template <typename T>
   Dynamic(T*) = delete;
 
-  Dynamic(const Dynamic& other) noexcept;
+  // Only texts, arrays and objects hold a reference; the checks stay inline so that
+  // plain values cost nothing to copy or drop.
+  Dynamic(const Dynamic& other) noexcept : type_(other.type_), u_(other.u_) {
+    if (type_ >= Type::String) retain();
+  }
   Dynamic(Dynamic&& other) noexcept : type_(other.type_), u_(other.u_) {
     other.type_ = Type::Null;
     other.u_.ptr = nullptr;
   }
   Dynamic& operator=(const Dynamic& other) noexcept;
-  Dynamic& operator=(Dynamic&& other) noexcept;
-  ~Dynamic() { release(); }
+  Dynamic& operator=(Dynamic&& other) noexcept {
+    if (this != &other) {
+      if (type_ >= Type::String) release();
+      type_ = other.type_;
+      u_ = other.u_;
+      other.type_ = Type::Null;
+      other.u_.ptr = nullptr;
+    }
+    return *this;
+  }
+  ~Dynamic() {
+    if (type_ >= Type::String) release();
+  }
 
   static Dynamic array();
   static Dynamic array(std::vector<Dynamic> elements);
@@ -114,8 +133,19 @@ class Dynamic {
   std::string toString() const;
 
  private:
-  void release() noexcept;
-  void retain() const noexcept;
+  // Callers check type_ >= Type::String first.
+  void retain() const noexcept { u_.shared->refs.fetch_add(1, std::memory_order_relaxed); }
+  void release() noexcept {
+    // A count of 1 seen here is ours alone: nobody else can raise it, so the costly
+    // atomic decrement is skipped for the common unshared value.
+    if (u_.shared->refs.load(std::memory_order_acquire) == 1 ||
+        u_.shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      destroy();
+    }
+    type_ = Type::Null;
+    u_.ptr = nullptr;
+  }
+  void destroy() noexcept;
 
   Type type_;
   union {
@@ -123,6 +153,7 @@ class Dynamic {
     std::int32_t i;
     double d;
     void* ptr;
+    detail::Shared* shared;
     detail::StringRep* s;
     detail::ArrayRep* a;
     detail::ObjectRep* o;

@@ -112,7 +112,11 @@ class TextPool {
     for (;;) {
       Slot& slot = slots_[index];
       if (slot.text.isNull()) break;
-      if (slot.hash == hash && slot.text.asString() == text) return slot.text;
+      // Up to 8 bytes the hash is a one-to-one function of the content and length.
+      if (slot.hash == hash && slot.view.size() == text.size() &&
+          (text.size() <= 8 || std::memcmp(slot.view.data(), text.data(), text.size()) == 0)) {
+        return slot.text;
+      }
       index = (index + 1) & mask;
     }
     if ((used_ + 1) * 4 > slots_.size() * 3) {
@@ -124,12 +128,14 @@ class TextPool {
     ++used_;
     slots_[index].hash = hash;
     slots_[index].text = Dynamic(text);
+    slots_[index].view = slots_[index].text.asString();  // stays put: the pool holds the text
     return slots_[index].text;
   }
 
  private:
   struct Slot {
     std::uint64_t hash = 0;
+    std::string_view view;
     Dynamic text;
   };
 
