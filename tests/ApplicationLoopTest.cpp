@@ -284,6 +284,19 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   EXPECT_EQ(record->lastClear, 0x123456u);
 }
 
+TEST_F(ApplicationLoop, AnErrorRaisedByAListenerLeavesExecForTheEntryToReport) {
+  lime::app::Application app;
+  auto window = app.createWindow(attributesWithRate(30));
+  loop.post([] { throw runtime::Error("[Main] broken"); });
+  try {
+    app.exec();
+    FAIL() << "no error";
+  } catch (const runtime::Error& error) {
+    EXPECT_EQ(error.text(), "[Main] broken");
+  }
+  EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(ApplicationLoop, AWindowThePlatformCannotOpenRaisesItsError) {
   lime::app::Application app;
   platform->failCreateWith = "Could not create window: none left";

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <memory>
 
-// Before Xlib, whose macros (Bool, None) would break them.
 #include "lime/system/System.h"
 #include "runtime/Dynamic.h"
-// Xlib after.
+// Xlib last: its macros (Bool, None) would break the headers above.
 #include "display/XClient.h"
 #include "support/Process.h"
 #include "support/Xvfb.h"
