@@ -24,11 +24,18 @@ constexpr auto kBound = std::chrono::seconds(30);
 // The shipped data tree, the player's working folder; an empty folder while the
 // tree is not there.
 std::string workingFolder() {
-  static const std::string folder = [] {
-    if (std::filesystem::is_directory(VESK_ASSETS_DIR)) return std::string(VESK_ASSETS_DIR);
-    return makeTemporaryFolder("vesk-assets");
+  struct Folder {
+    std::string path;
+    bool temporary = false;
+    ~Folder() {
+      if (temporary) removeFolder(path);
+    }
+  };
+  static const Folder folder = [] {
+    if (std::filesystem::is_directory(VESK_ASSETS_DIR)) return Folder{VESK_ASSETS_DIR, false};
+    return Folder{makeTemporaryFolder("vesk-assets"), true};
   }();
-  return folder;
+  return folder.path;
 }
 
 class VeskOnXvfb : public ::testing::Test {
