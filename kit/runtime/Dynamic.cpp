@@ -28,16 +28,26 @@ struct StringRep {
   static void destroy(StringRep* rep) noexcept { std::free(rep); }
 };
 
-struct ArrayRep {
+// Arrays and objects share a header so that a dropped container can wait in a list
+// of containers to free (see disposeContainer) instead of freeing its children
+// recursively: a deeply nested value must not overflow the stack when it dies.
+struct ContainerRep {
+  explicit ContainerRep(bool isObject) : object(isObject) {}
   std::atomic<std::uint32_t> refs{1};
+  bool object;
+  ContainerRep* nextDead = nullptr;
+};
+
+struct ArrayRep : ContainerRep {
+  ArrayRep() : ContainerRep(false) {}
   std::vector<Dynamic> elements;
 };
 
 // Small objects are searched in order; large ones keep a name index so that reading
 // a member stays cheap for records with many fields.
-struct ObjectRep {
+struct ObjectRep : ContainerRep {
   static constexpr std::size_t kIndexThreshold = 12;
-  std::atomic<std::uint32_t> refs{1};
+  ObjectRep() : ContainerRep(true) {}
   std::vector<Member> members;
   std::unordered_map<std::string_view, std::uint32_t>* index = nullptr;
 
@@ -73,6 +83,28 @@ struct ObjectRep {
     }
   }
 };
+
+// Frees a container whose last reference has gone. Children that die with it are
+// queued on this thread's list rather than freed from inside their parent's
+// destructor, so the depth of the value never reaches the call stack.
+void disposeContainer(ContainerRep* rep) noexcept {
+  thread_local ContainerRep* pending = nullptr;
+  thread_local bool draining = false;
+  rep->nextDead = pending;
+  pending = rep;
+  if (draining) return;
+  draining = true;
+  while (pending) {
+    ContainerRep* next = pending;
+    pending = next->nextDead;
+    if (next->object) {
+      delete static_cast<ObjectRep*>(next);
+    } else {
+      delete static_cast<ArrayRep*>(next);
+    }
+  }
+  draining = false;
+}
 
 }  // namespace detail
 
@@ -122,10 +154,10 @@ void Dynamic::release() noexcept {
       if (u_.s->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::StringRep::destroy(u_.s);
       break;
     case Type::Array:
-      if (u_.a->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.a;
+      if (u_.a->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::disposeContainer(u_.a);
       break;
     case Type::Object:
-      if (u_.o->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.o;
+      if (u_.o->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::disposeContainer(u_.o);
       break;
     default: break;
   }
@@ -150,6 +182,46 @@ Dynamic Dynamic::object() {
   Dynamic value;
   value.type_ = Type::Object;
   value.u_.o = new detail::ObjectRep();
+  return value;
+}
+
+Dynamic Dynamic::object(std::vector<Member> members) {
+  Dynamic value = object();
+  detail::ObjectRep* rep = value.u_.o;
+  bool plain = true;
+  for (const auto& member : members) {
+    if (!member.name.isString()) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain && members.size() <= detail::ObjectRep::kIndexThreshold) {
+    for (std::size_t i = 1; plain && i < members.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (members[i].name.sameAs(members[j].name) ||
+            members[i].name.asString() == members[j].name.asString()) {
+          plain = false;
+          break;
+        }
+      }
+    }
+    if (plain) {
+      rep->members = std::move(members);
+      return value;
+    }
+  } else if (plain) {
+    rep->members = std::move(members);
+    rep->buildIndex();
+    if (rep->index->size() == rep->members.size()) return value;
+    // A repeated name: start again the slow way, which keeps first places.
+    members = std::move(rep->members);
+    rep->members.clear();
+    delete rep->index;
+    rep->index = nullptr;
+  }
+  for (auto& member : members) {
+    if (member.name.isString()) rep->set(member.name, std::move(member.value));
+  }
   return value;
 }
 
@@ -238,7 +310,12 @@ bool Dynamic::sameAs(const Dynamic& other) const noexcept {
   }
 }
 
-bool operator==(const Dynamic& a, const Dynamic& b) {
+namespace {
+// Compares two values without looking inside arrays or objects: returns false when
+// they differ, true when they are equal or when their children remain to be compared
+// (queued on `pending`). Keeps the comparison off the call stack for deep values.
+bool compareShallow(const Dynamic& a, const Dynamic& b,
+                    std::vector<std::pair<const Dynamic*, const Dynamic*>>& pending) {
   using Type = Dynamic::Type;
   if (a.isNumber() && b.isNumber()) {
     if (a.isInt() && b.isInt()) return a.asInt() == b.asInt();
@@ -254,9 +331,7 @@ bool operator==(const Dynamic& a, const Dynamic& b) {
       const auto& x = a.elements();
       const auto& y = b.elements();
       if (x.size() != y.size()) return false;
-      for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!(x[i] == y[i])) return false;
-      }
+      for (std::size_t i = 0; i < x.size(); ++i) pending.emplace_back(&x[i], &y[i]);
       return true;
     }
     case Type::Object: {
@@ -265,12 +340,25 @@ bool operator==(const Dynamic& a, const Dynamic& b) {
       if (x.size() != b.members().size()) return false;
       for (const auto& member : x) {
         const Dynamic* other = b.find(member.name.asString());
-        if (!other || !(member.value == *other)) return false;
+        if (!other) return false;
+        pending.emplace_back(&member.value, other);
       }
       return true;
     }
     default: return false;
   }
+}
+}  // namespace
+
+bool operator==(const Dynamic& a, const Dynamic& b) {
+  std::vector<std::pair<const Dynamic*, const Dynamic*>> pending;
+  if (!compareShallow(a, b, pending)) return false;
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!compareShallow(*x, *y, pending)) return false;
+  }
+  return true;
 }
 
 std::string formatFloat(double value) {
@@ -282,7 +370,15 @@ std::string formatFloat(double value) {
 }
 
 namespace {
-void appendText(std::string& out, const Dynamic& value) {
+// Writes a value's text form with an explicit stack of open arrays and objects, so
+// that a deeply nested value cannot overflow the call stack.
+struct OpenContainer {
+  const Dynamic* value;
+  std::size_t next;
+};
+
+// Writes a plain value, or the opening of a container (pushed on `open`).
+void appendOpening(std::string& out, const Dynamic& value, std::vector<OpenContainer>& open) {
   using Type = Dynamic::Type;
   switch (value.type()) {
     case Type::Null: out += "null"; break;
@@ -290,42 +386,51 @@ void appendText(std::string& out, const Dynamic& value) {
     case Type::Int: out += std::to_string(value.asInt()); break;
     case Type::Float: out += formatFloat(value.asFloat()); break;
     case Type::String: out += value.asString(); break;
-    case Type::Array: {
+    case Type::Array:
       out += '[';
-      bool first = true;
-      for (const auto& element : value.elements()) {
-        if (!first) out += ',';
-        first = false;
-        appendText(out, element);
-      }
-      out += ']';
+      open.push_back({&value, 0});
       break;
-    }
-    case Type::Object: {
-      const auto& members = value.members();
-      if (members.empty()) {
+    case Type::Object:
+      if (value.members().empty()) {
         out += "{}";
-        break;
+      } else {
+        out += "{ ";
+        open.push_back({&value, 0});
       }
-      out += "{ ";
-      bool first = true;
-      for (const auto& member : members) {
-        if (!first) out += ", ";
-        first = false;
-        out += member.name.asString();
-        out += " => ";
-        appendText(out, member.value);
-      }
-      out += " }";
       break;
-    }
   }
 }
 }  // namespace
 
 std::string Dynamic::toString() const {
   std::string out;
-  appendText(out, *this);
+  std::vector<OpenContainer> open;
+  appendOpening(out, *this, open);
+  while (!open.empty()) {
+    OpenContainer& top = open.back();
+    const std::size_t index = top.next++;
+    if (top.value->isArray()) {
+      const auto& elements = top.value->elements();
+      if (index == elements.size()) {
+        out += ']';
+        open.pop_back();
+        continue;
+      }
+      if (index > 0) out += ',';
+      appendOpening(out, elements[index], open);
+    } else {
+      const auto& members = top.value->members();
+      if (index == members.size()) {
+        out += " }";
+        open.pop_back();
+        continue;
+      }
+      if (index > 0) out += ", ";
+      out += members[index].name.asString();
+      out += " => ";
+      appendOpening(out, members[index].value, open);
+    }
+  }
   return out;
 }
 

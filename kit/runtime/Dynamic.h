@@ -57,6 +57,10 @@ class Dynamic {
   static Dynamic array();
   static Dynamic array(std::vector<Dynamic> elements);
   static Dynamic object();
+  // An object holding these members in this order. A name that occurs again keeps
+  // its first place and takes the later value; members whose name is not a text
+  // are dropped.
+  static Dynamic object(std::vector<Member> members);
 
   Type type() const noexcept { return type_; }
   bool isNull() const noexcept { return type_ == Type::Null; }

@@ -1,12 +1,572 @@
 #include "runtime/Json.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/Error.h"
 
 namespace runtime {
+namespace {
+
+// --- characters, counted the way error messages count them ---
+
+// Decodes the character starting at p: its code and its length in bytes. A byte that
+// does not start a well-formed UTF-8 sequence is one character with the byte's value.
+std::size_t decodeCharacter(const char* p, const char* end, std::uint32_t& code) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  const std::size_t available = static_cast<std::size_t>(end - p);
+  const unsigned lead = u[0];
+  code = lead;
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  std::uint32_t value;
+  std::uint32_t minimum;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+    minimum = 0x10000;
+  } else {
+    return 1;
+  }
+  if (available < length) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((u[i] & 0xC0) != 0x80) return 1;
+    value = (value << 6) | (u[i] & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
+  code = value;
+  return length;
+}
+
+// The character index of a byte offset. Only error messages need it, so the reader
+// itself stays byte-based.
+std::size_t characterIndex(const char* begin, const char* at) {
+  std::size_t index = 0;
+  const char* p = begin;
+  std::uint32_t code;
+  while (p < at) {
+    p += decodeCharacter(p, at, code);
+    ++index;
+  }
+  return index;
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+inline bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+inline int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// --- shared texts ---
+
+// Member names (and short texts) repeat all over a large document: one parse keeps
+// a single shared text per content, which saves an allocation per repeat.
+class TextPool {
+ public:
+  const Dynamic& get(std::string_view text) {
+    if (slots_.empty()) slots_.resize(256);
+    const std::uint64_t hash = hashOf(text);
+    std::size_t mask = slots_.size() - 1;
+    std::size_t index = hash & mask;
+    for (;;) {
+      Slot& slot = slots_[index];
+      if (slot.text.isNull()) break;
+      if (slot.hash == hash && slot.text.asString() == text) return slot.text;
+      index = (index + 1) & mask;
+    }
+    if ((used_ + 1) * 4 > slots_.size() * 3) {
+      grow();
+      mask = slots_.size() - 1;
+      index = hash & mask;
+      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
+    }
+    ++used_;
+    slots_[index].hash = hash;
+    slots_[index].text = Dynamic(text);
+    return slots_[index].text;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    Dynamic text;
+  };
+
+  static std::uint64_t hashOf(std::string_view text) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 29;
+      p += 8;
+      n -= 8;
+    }
+    if (n > 0) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, n);
+      h = (h ^ word) * 0x94D049BB133111EBull;
+    }
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (auto& slot : old) {
+      if (slot.text.isNull()) continue;
+      std::size_t index = slot.hash & mask;
+      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
+      slots_[index] = std::move(slot);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// --- numbers ---
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number's value when it lies beyond what a double can hold: infinity when it
+// is large, zero when it is small. `digits` is the mantissa as written (with its "."
+// when it has one), `exponent` the written exponent. Only the extremes land here, so
+// the order of magnitude is enough to tell the two apart.
+double outOfRange(bool negative, std::string_view digits, long exponent) {
+  long magnitude = 0;  // the power of ten just above the first non-zero digit
+  long integerDigits = 0;
+  long fractionZeros = 0;
+  bool inFraction = false;
+  bool found = false;
+  for (char c : digits) {
+    if (c == '.') {
+      inFraction = true;
+    } else if (c != '0' || found) {
+      if (!found) {
+        found = true;
+        integerDigits = 0;
+      }
+      if (inFraction) break;
+      ++integerDigits;
+    } else if (inFraction) {
+      ++fractionZeros;
+    }
+  }
+  magnitude = integerDigits > 0 ? integerDigits : -fractionZeros;
+  const double result = (found && magnitude + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -result : result;
+}
+
+// --- the reader ---
+
+class Reader {
+ public:
+  Reader(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+
+  Dynamic run() {
+    skipWhite();
+    Dynamic value;
+    for (;;) {
+      // A value is needed here.
+      if (p_ == end_) failChar(p_);
+      switch (*p_) {
+        case '{':
+          ++p_;
+          skipWhite();
+          if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            value = Dynamic::object();
+            break;
+          }
+          frames_.push_back({true, members_.size()});
+          readMemberName();
+          continue;
+        case '[':
+          ++p_;
+          skipWhite();
+          if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            value = Dynamic::array();
+            break;
+          }
+          frames_.push_back({false, elements_.size()});
+          continue;
+        case '"': value = readText(false); break;
+        case 't': value = readWord("true", 4, Dynamic(true)); break;
+        case 'f': value = readWord("false", 5, Dynamic(false)); break;
+        case 'n': value = readWord("null", 4, Dynamic()); break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': value = readNumber(); break;
+        default: failChar(p_);
+      }
+      // A value is complete: hand it to the open containers, closing those it ends.
+      for (;;) {
+        if (frames_.empty()) {
+          skipWhite();
+          if (p_ != end_) failChar(p_);
+          return value;
+        }
+        const Frame frame = frames_.back();
+        if (frame.object) {
+          members_.back().value = std::move(value);
+        } else {
+          elements_.push_back(std::move(value));
+        }
+        skipWhite();
+        if (p_ == end_) failChar(p_);
+        if (*p_ == ',') {
+          ++p_;
+          skipWhite();
+          if (frame.object) readMemberName();
+          break;
+        }
+        if (*p_ != (frame.object ? '}' : ']')) failChar(p_);
+        ++p_;
+        frames_.pop_back();
+        value = frame.object ? closeObject(frame.start) : closeArray(frame.start);
+      }
+    }
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    std::size_t start;  // first pending element or member of this container
+  };
+
+  [[noreturn]] void failChar(const char* at) const {
+    std::uint32_t code = 0;
+    if (at < end_) decodeCharacter(at, end_, code);
+    throw Error("Invalid char " + std::to_string(code) + " at position " +
+                std::to_string(characterIndex(begin_, at)));
+  }
+
+  // `broke` is the character that made the number wrong (or the end of the text).
+  [[noreturn]] void failNumber(const char* start, const char* broke) const {
+    const char* until = broke;
+    if (broke < end_) {
+      std::uint32_t code;
+      until += decodeCharacter(broke, end_, code);
+    }
+    throw Error("Invalid number at position " + std::to_string(characterIndex(begin_, start)) + ": " +
+                std::string(start, until));
+  }
+
+  [[noreturn]] static void failUnclosed() { throw Error("Unclosed string"); }
+
+  void skipWhite() {
+    while (p_ < end_ && isWhite(*p_)) ++p_;
+  }
+
+  // After "{" or ",": a name, then ":", then the member's value is needed.
+  void readMemberName() {
+    if (p_ == end_ || *p_ != '"') failChar(p_);
+    Dynamic name = readText(true);
+    skipWhite();
+    if (p_ == end_ || *p_ != ':') failChar(p_);
+    ++p_;
+    skipWhite();
+    members_.push_back(Member{std::move(name), Dynamic()});
+  }
+
+  Dynamic closeArray(std::size_t start) {
+    auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);
+    Dynamic array = Dynamic::array(
+        std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(elements_.end())));
+    elements_.erase(first, elements_.end());
+    return array;
+  }
+
+  Dynamic closeObject(std::size_t start) {
+    auto first = members_.begin() + static_cast<std::ptrdiff_t>(start);
+    Dynamic object = Dynamic::object(
+        std::vector<Member>(std::make_move_iterator(first), std::make_move_iterator(members_.end())));
+    members_.erase(first, members_.end());
+    return object;
+  }
+
+  Dynamic readWord(const char* word, std::size_t length, Dynamic value) {
+    if (static_cast<std::size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) failChar(p_);
+    p_ += length;
+    return value;
+  }
+
+  // The first '"' or '\\' at or after p, or end.
+  const char* findTextStop(const char* p) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end_ - p >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const int mask = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+      if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      p += 16;
+    }
+#endif
+    while (p < end_ && *p != '"' && *p != '\\') ++p;
+    return p;
+  }
+
+  static constexpr std::size_t kSharedTextLimit = 32;
+
+  Dynamic makeText(std::string_view text, bool name) {
+    if (name || text.size() <= kSharedTextLimit) return pool_.get(text);
+    return Dynamic(text);
+  }
+
+  // At the opening '"'.
+  Dynamic readText(bool name) {
+    const char* start = ++p_;
+    const char* stop = findTextStop(start);
+    if (stop == end_) failUnclosed();
+    if (*stop == '"') {
+      p_ = stop + 1;
+      return makeText(std::string_view(start, static_cast<std::size_t>(stop - start)), name);
+    }
+    scratch_.assign(start, stop);
+    p_ = stop;
+    for (;;) {
+      // p_ is at a backslash
+      ++p_;
+      if (p_ == end_) failUnclosed();
+      const char escape = *p_++;
+      switch (escape) {
+        case '"': scratch_ += '"'; break;
+        case '\\': scratch_ += '\\'; break;
+        case '/': scratch_ += '/'; break;
+        case 'b': scratch_ += '\b'; break;
+        case 'f': scratch_ += '\f'; break;
+        case 'n': scratch_ += '\n'; break;
+        case 'r': scratch_ += '\r'; break;
+        case 't': scratch_ += '\t'; break;
+        case 'u': appendUtf8(scratch_, readUnicodeEscape()); break;
+        default: {
+          const char* at = p_ - 1;
+          std::uint32_t code;
+          const std::size_t length = decodeCharacter(at, end_, code);
+          throw Error("Invalid escape sequence \\" + std::string(at, length) + " at position " +
+                      std::to_string(characterIndex(begin_, at)));
+        }
+      }
+      const char* next = findTextStop(p_);
+      if (next == end_) failUnclosed();
+      scratch_.append(p_, next);
+      p_ = next;
+      if (*p_ == '"') {
+        ++p_;
+        return makeText(scratch_, name);
+      }
+    }
+  }
+
+  // Four hex digits at p_, consumed.
+  std::uint32_t readHex4() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (p_ == end_) failUnclosed();
+      const int digit = hexValue(*p_);
+      if (digit < 0) failChar(p_);
+      value = (value << 4) | static_cast<std::uint32_t>(digit);
+      ++p_;
+    }
+    return value;
+  }
+
+  // After "\u": the character, joining a surrogate pair. A surrogate without its
+  // partner cannot be written in UTF-8 and becomes U+FFFD.
+  std::uint32_t readUnicodeEscape() {
+    const std::uint32_t code = readHex4();
+    if (code >= 0xDC00 && code <= 0xDFFF) return 0xFFFD;
+    if (code < 0xD800 || code > 0xDBFF) return code;
+    if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+      std::uint32_t low = 0;
+      bool hex = true;
+      for (int i = 2; i < 6; ++i) {
+        const int digit = hexValue(p_[i]);
+        if (digit < 0) {
+          hex = false;
+          break;
+        }
+        low = (low << 4) | static_cast<std::uint32_t>(digit);
+      }
+      if (hex && low >= 0xDC00 && low <= 0xDFFF) {
+        p_ += 6;
+        return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      }
+    }
+    return 0xFFFD;
+  }
+
+  // At '-' or a digit. Checks the number's form first, then converts it.
+  Dynamic readNumber() {
+    const char* start = p_;
+    const char* p = p_;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p == end_) failNumber(start, p);
+    const char* integerStart = p;
+    if (*p == '0') {
+      ++p;
+      if (p < end_ && isDigit(*p)) failNumber(start, p);
+    } else if (isDigit(*p)) {
+      while (p < end_ && isDigit(*p)) ++p;
+    } else {
+      failNumber(start, p);
+    }
+    const char* integerEnd = p;
+    const char* fractionEnd = p;
+    bool fraction = false;
+    if (p < end_ && *p == '.') {
+      fraction = true;
+      ++p;
+      if (p == end_ || !isDigit(*p)) failNumber(start, p);
+      while (p < end_ && isDigit(*p)) ++p;
+      fractionEnd = p;
+    }
+    long exponent = 0;
+    bool hasExponent = false;
+    if (p < end_ && (*p == 'e' || *p == 'E')) {
+      hasExponent = true;
+      ++p;
+      bool negativeExponent = false;
+      if (p < end_ && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+      if (p == end_ || !isDigit(*p)) failNumber(start, p);
+      while (p < end_ && isDigit(*p)) {
+        if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+        ++p;
+      }
+      if (negativeExponent) exponent = -exponent;
+    }
+    if (p < end_ && (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-' || isDigit(*p))) {
+      failNumber(start, p);
+    }
+    p_ = p;
+
+    const std::size_t integerDigits = static_cast<std::size_t>(integerEnd - integerStart);
+    if (!fraction && !hasExponent && integerDigits <= 18) {
+      std::int64_t value = 0;
+      for (const char* q = integerStart; q < integerEnd; ++q) value = value * 10 + (*q - '0');
+      if (negative) value = -value;
+      if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        return Dynamic(static_cast<int>(value));
+      }
+      return Dynamic(static_cast<double>(value));  // exact rounding of a 64-bit integer
+    }
+
+    const double number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd,
+                                  exponent);
+    if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
+      return Dynamic(static_cast<int>(number));
+    }
+    return Dynamic(number);
+  }
+
+  // The correctly rounded value of a well-formed number.
+  static double convert(const char* start, const char* end, bool negative, const char* integerStart,
+                        const char* integerEnd, const char* fractionEnd, long exponent) {
+    // Small mantissas with small powers of ten are exact in one operation.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    long scale = exponent;
+    for (const char* q = integerStart; q < fractionEnd; ++q) {
+      if (*q == '.') continue;
+      if (q > integerEnd) --scale;
+      if (mantissa == 0 && *q == '0') continue;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+      if (++significant > 19) break;
+    }
+    if (mantissa == 0) return negative ? -0.0 : 0.0;
+    if (significant <= 15 && scale >= -22 && scale <= 22) {
+      double value = static_cast<double>(mantissa);
+      value = scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
+      return negative ? -value : value;
+    }
+    double value = 0;
+    const auto result = std::from_chars(start, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+      return outOfRange(negative, std::string_view(integerStart, static_cast<std::size_t>(fractionEnd - integerStart)),
+                        exponent);
+    }
+    return value;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  std::vector<Frame> frames_;
+  std::vector<Dynamic> elements_;  // elements of the open arrays, innermost last
+  std::vector<Member> members_;    // members of the open objects, innermost last
+  std::string scratch_;            // a text with escapes, while it is decoded
+  TextPool pool_;
+};
+
+}  // namespace
 
 Dynamic Json::parse(std::string_view text) {
-  (void)text;
-  throw Error("JSON reader not built yet");
+  // A character with code 0 ends the text: nothing after it is read.
+  const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+  if (zero) text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
+  Reader reader(text.data(), text.data() + text.size());
+  return reader.run();
 }
 
 }  // namespace runtime

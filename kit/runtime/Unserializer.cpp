@@ -1,12 +1,343 @@
 #include "runtime/Unserializer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "runtime/Error.h"
 
 namespace runtime {
+namespace {
 
-Dynamic Unserializer::run(std::string_view text) {
-  (void)text;
-  throw Error("serialisation reader not built yet");
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the well-formed UTF-8 sequence at text[pos], or 0 when there is none.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+  auto byte = [&](std::size_t i) -> unsigned { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
+  auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+    unsigned b = byte(i);
+    return b >= low && b <= high;
+  };
+  unsigned lead = byte(pos);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(pos + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : 0xBF;  // no UTF-16 surrogates
+    return continuation(pos + 1, low, high) && continuation(pos + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    return continuation(pos + 1, low, high) && continuation(pos + 2) && continuation(pos + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+std::string percentDecode(std::string_view encoded) {
+  std::string bytes;
+  bytes.reserve(encoded.size());
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    char c = encoded[i];
+    if (c == '%' && i + 2 < encoded.size() && hexDigit(encoded[i + 1]) >= 0 && hexDigit(encoded[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2])));
+      i += 2;
+    } else if (c == '+') {
+      bytes.push_back(' ');
+    } else {
+      bytes.push_back(c);
+    }
+  }
+  // Only copy again when something is broken; the usual text is plain ASCII.
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t length = utf8SequenceLength(bytes, pos);
+    if (length == 0) break;
+    pos += length;
+  }
+  if (pos == bytes.size()) return bytes;
+  std::string clean(bytes, 0, pos);
+  while (pos < bytes.size()) {
+    std::size_t length = utf8SequenceLength(bytes, pos);
+    if (length == 0) {
+      clean += kReplacement;
+      ++pos;
+    } else {
+      clean.append(bytes, pos, length);
+      pos += length;
+    }
+  }
+  return clean;
+}
+
+// Which way an out-of-range decimal went: true when its magnitude is huge, false
+// when it is tiny. `number` is the matched text without its sign.
+bool overflowsUpward(std::string_view number) {
+  std::size_t i = 0;
+  std::int64_t place = 0;  // decimal exponent of the first non-zero digit
+  bool found = false;
+  std::int64_t integerDigits = 0;
+  for (; i < number.size() && isDigit(number[i]); ++i) {
+    if (!found && number[i] != '0') found = true;
+    if (found) ++integerDigits;
+  }
+  if (found) {
+    place = integerDigits - 1;
+  } else if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && isDigit(number[i]); ++i) {
+      --place;
+      if (number[i] != '0') break;
+    }
+  }
+  std::size_t e = number.find_first_of("eE");
+  std::int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t j = e + 1;
+    bool negative = false;
+    if (j < number.size() && (number[j] == '+' || number[j] == '-')) negative = number[j++] == '-';
+    for (; j < number.size() && isDigit(number[j]); ++j) exponent = std::min<std::int64_t>(exponent * 10 + (number[j] - '0'), 1'000'000'000);
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent >= 0;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  Dynamic read() {
+    for (;;) {
+      if (stack_.empty()) {
+        if (Completed value = readValue()) return std::move(value->value);
+        continue;
+      }
+      Frame& frame = stack_.back();
+      std::optional<Value> value;
+      if (frame.isObject) {
+        if (pos_ >= text_.size()) throw Error("Invalid object");
+        if (!frame.hasKey) {
+          char c = text_[pos_];
+          if (c == 'g') {
+            ++pos_;
+            value = close();
+          } else if (c == 'y' || c == 'R') {
+            ++pos_;
+            frame.key = c == 'y' ? readString() : readStringReference();
+            frame.hasKey = true;
+          } else {
+            throw Error("Invalid object key");
+          }
+        } else {
+          value = readValue();
+        }
+      } else {
+        char c = peek();
+        if (c == 'h') {
+          ++pos_;
+          value = close();
+        } else if (c == 'u') {
+          ++pos_;
+          addNulls(frame);
+        } else {
+          value = readValue();
+        }
+      }
+      if (!value) continue;
+      if (stack_.empty()) return std::move(value->value);
+      attach(std::move(*value));
+    }
+  }
+
+ private:
+  struct Value {
+    Dynamic value;
+    std::size_t height = 0;  // levels of lists and objects inside, this one included
+  };
+  using Completed = std::optional<Value>;
+
+  struct Frame {
+    Dynamic container;
+    std::size_t tableIndex;
+    bool isObject;
+    bool hasKey = false;
+    Dynamic key;
+    std::size_t childHeight = 0;
+  };
+
+  static constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
+
+  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
+  [[noreturn]] void invalidChar(std::size_t at) const {
+    std::string character;
+    if (at < text_.size()) {
+      std::size_t length = utf8SequenceLength(text_, at);
+      character = length ? std::string(text_.substr(at, length)) : std::string(kReplacement);
+    }
+    throw Error("Invalid char " + character + " at position " + std::to_string(at));
+  }
+
+  // Reads decimal digits at the position; nothing when there are none. Values are
+  // capped just above `cap` so the caller sees "too large" without overflow.
+  std::optional<std::uint64_t> readDigits(std::uint64_t cap) {
+    if (!isDigit(peek())) return std::nullopt;
+    std::uint64_t value = 0;
+    while (isDigit(peek())) {
+      value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0'), cap + 1);
+      ++pos_;
+    }
+    return value;
+  }
+
+  // Reads one value at the position. Scalars, texts and references complete at once;
+  // "a" and "o" open a frame and complete later, when their end marker is read.
+  Completed readValue() {
+    std::size_t start = pos_;
+    char marker = peek();
+    if (pos_ < text_.size()) ++pos_;
+    switch (marker) {
+      case 'n': return Value{Dynamic()};
+      case 't': return Value{Dynamic(true)};
+      case 'f': return Value{Dynamic(false)};
+      case 'z': return Value{Dynamic(0)};
+      case 'i': return Value{Dynamic(readInt())};
+      case 'd': return Value{Dynamic(readFloat())};
+      case 'k': return Value{Dynamic(std::numeric_limits<double>::quiet_NaN())};
+      case 'm': return Value{Dynamic(-std::numeric_limits<double>::infinity())};
+      case 'p': return Value{Dynamic(std::numeric_limits<double>::infinity())};
+      case 'y': return Value{readString()};
+      case 'R': return Value{readStringReference()};
+      case 'r': return readReference();
+      case 'a': open(false, start); return std::nullopt;
+      case 'o': open(true, start); return std::nullopt;
+      default: invalidChar(start);
+    }
+  }
+
+  std::int32_t readInt() {
+    bool negative = peek() == '-';
+    if (negative) ++pos_;
+    if (!isDigit(peek())) invalidChar(pos_);
+    std::int64_t value = 0;
+    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+    while (isDigit(peek())) {
+      value = value * 10 + (text_[pos_] - '0');
+      if (value > limit) invalidChar(pos_);
+      ++pos_;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+  }
+
+  double readFloat() {
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && std::string_view("+,-./0123456789eE").find(text_[pos_]) != std::string_view::npos) ++pos_;
+    // The run is read as far as it forms a decimal number, the rest of it ignored.
+    std::string_view run = text_.substr(start, pos_ - start);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+    double value = 0;
+    const char* first = run.data() + i;
+    const char* last = run.data() + run.size();
+    if (first == last || *first == '+' || *first == '-') invalidChar(start + i);
+    auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error == std::errc::invalid_argument) invalidChar(start + i);
+    if (error == std::errc::result_out_of_range) {
+      value = overflowsUpward(std::string_view(first, static_cast<std::size_t>(end - first)))
+                  ? std::numeric_limits<double>::infinity()
+                  : 0.0;
+    }
+    return negative ? -value : value;
+  }
+
+  Dynamic readString() {
+    auto length = readDigits(text_.size());
+    if (!length || peek() != ':') throw Error("Invalid string length");
+    ++pos_;
+    if (*length > text_.size() - pos_) throw Error("Invalid string length");
+    Dynamic decoded(percentDecode(text_.substr(pos_, *length)));
+    pos_ += *length;
+    strings_.push_back(decoded);
+    return decoded;
+  }
+
+  Dynamic readStringReference() {
+    auto index = readDigits(strings_.size());
+    if (!index || *index >= strings_.size()) throw Error("Invalid string reference");
+    return strings_[*index];
+  }
+
+  Completed readReference() {
+    auto index = readDigits(objects_.size());
+    // A list or object still open would end up inside itself.
+    if (!index || *index >= objects_.size() || heights_[*index] == kOpen) throw Error("Invalid reference");
+    return Value{objects_[*index], heights_[*index]};
+  }
+
+  void open(bool isObject, std::size_t at) {
+    if (stack_.size() >= Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(at));
+    Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
+    objects_.push_back(container);
+    heights_.push_back(kOpen);
+    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, false, Dynamic(), 0});
+  }
+
+  Value close() {
+    Frame& frame = stack_.back();
+    std::size_t height = frame.childHeight + 1;
+    if (height > Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(pos_ - 1));
+    heights_[frame.tableIndex] = height;
+    Value value{std::move(frame.container), height};
+    stack_.pop_back();
+    return value;
+  }
+
+  void attach(Value value) {
+    Frame& frame = stack_.back();
+    frame.childHeight = std::max(frame.childHeight, value.height);
+    if (frame.isObject) {
+      frame.container.setNamed(frame.key, std::move(value.value));
+      frame.key = Dynamic();
+      frame.hasKey = false;
+    } else {
+      frame.container.push(std::move(value.value));
+    }
+  }
+
+  void addNulls(Frame& frame) {
+    std::size_t at = pos_ - 1;
+    auto count = readDigits(Unserializer::kMaxNullElements);
+    if (!count) invalidChar(pos_);
+    if (*count > Unserializer::kMaxNullElements - nulls_) throw Error("Too many null elements at position " + std::to_string(at));
+    nulls_ += *count;
+    frame.container.elements().resize(frame.container.size() + *count);
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::vector<Dynamic> strings_;
+  std::vector<Dynamic> objects_;
+  std::vector<std::size_t> heights_;  // per object table entry; kOpen until closed
+  std::vector<Frame> stack_;
+  std::size_t nulls_ = 0;
+};
+
+}  // namespace
+
+Dynamic Unserializer::run(std::string_view text) { return Reader(text).read(); }
 
 }  // namespace runtime

@@ -1,7 +1,28 @@
 #pragma once
 // Reader of the runtime's serialisation text format (the text form of a manifest's
 // "assets"): one value per text, characters after it ignored.
+//
+// Markers read: n t f z i d k m p y R a (with "u" null runs) o r. The markers of
+// typed objects, enumerations, maps, byte blocks, dates, exceptions and class
+// references are not read: they fail as "Invalid char".
+//
+// Choices where the format leaves room:
+// - Positions and "y" lengths count bytes. A writer percent-encodes every non-ASCII
+//   character, so in real texts bytes and characters are the same thing.
+// - A "%" not followed by two hex digits stands for itself. Decoded bytes that are not
+//   valid UTF-8 become U+FFFD, so every text handed out is valid UTF-8.
+// - "i", "d" and "u" need their digits, and an "i" must fit 32 bits; otherwise the
+//   character where the reading stopped is reported as "Invalid char".
+// - An "r" may only name a list or object that is already closed. A reference to one
+//   that is still being read (which would make a value contain itself) fails with
+//   "Invalid reference": a cycle would never be freed.
+// - Nesting, counted through "r" references too, stops at kMaxDepth levels
+//   ("Nesting too deep at position N") so that later recursive walks of the value
+//   (copy, compare, text form, release) stay within the stack; "u" runs may add at
+//   most kMaxNullElements nulls per text ("Too many null elements at position N"),
+//   since a few characters could otherwise ask for gigabytes.
 
+#include <cstddef>
 #include <string_view>
 
 #include "runtime/Dynamic.h"
@@ -10,8 +31,14 @@ namespace runtime {
 
 class Unserializer {
  public:
+  static constexpr std::size_t kMaxDepth = 1000;
+  static constexpr std::size_t kMaxNullElements = std::size_t{1} << 20;
+
   // Reads the one value the text holds; raises runtime::Error with the format's
-  // error texts ("Invalid char ...", "Invalid string length", ...).
+  // error texts: "Invalid char " + character + " at position " + position (the
+  // character is empty at the end of the text), "Invalid string length",
+  // "Invalid string reference", "Invalid reference", "Invalid object key",
+  // "Invalid object", and the two limit texts above.
   static Dynamic run(std::string_view text);
 };
 

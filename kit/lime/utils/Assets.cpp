@@ -1,5 +1,17 @@
 #include "lime/utils/Assets.h"
 
+#include <vector>
+
+#include "lime/graphics/Image.h"
+#include "lime/media/AudioBuffer.h"
+#include "lime/text/Font.h"
+#include "lime/utils/AssetBundle.h"
+#include "lime/utils/AssetManifest.h"
+#include "lime/utils/AssetType.h"
+#include "lime/utils/LoadWork.h"
+#include "lime/utils/Log.h"
+#include "runtime/Error.h"
+
 namespace lime::utils {
 
 std::map<std::string, std::string> Assets::bundlePaths;
@@ -7,15 +19,281 @@ std::map<std::string, std::string> Assets::libraryPaths;
 std::map<std::string, std::shared_ptr<AssetLibrary>> Assets::libraries;
 bool Assets::preloadComplete = false;
 
+namespace {
+
+using LibraryPromise = app::Promise<std::shared_ptr<AssetLibrary>>;
+
+// Loads in progress by library id, so that asking again gives the same future.
+std::map<std::string, LibraryPromise>& pendingLoads() {
+  static std::map<std::string, LibraryPromise> pending;
+  return pending;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string withCause(std::string message, const std::string& cause) {
+  if (!cause.empty()) message += ": " + cause;
+  return message;
+}
+
+void forget(const std::string& id, const LibraryPromise& promise) {
+  auto& pending = pendingLoads();
+  auto found = pending.find(id);
+  if (found != pending.end() && found->second.future().sameAs(promise.future())) pending.erase(found);
+}
+
+void fail(const std::string& id, LibraryPromise promise, const std::string& message) {
+  forget(id, promise);
+  promise.error(runtime::Dynamic(message));
+}
+
+// Registers the built library, then runs its own load and passes its outcome on.
+void registerAndLoad(const std::string& id, LibraryPromise promise, const std::shared_ptr<AssetLibrary>& library) {
+  Assets::registerLibrary(id, library);
+  library->load()
+      .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
+      .onComplete([id, promise](const std::shared_ptr<AssetLibrary>& loaded) mutable {
+        forget(id, promise);
+        promise.complete(loaded);
+      })
+      .onError([id, promise](const runtime::Dynamic& error) mutable {
+        forget(id, promise);
+        promise.error(error);
+      });
+}
+
+// Makes a library from a manifest, on the loop; null (after the failure is reported)
+// when none can be made.
+std::shared_ptr<AssetLibrary> openLibrary(const std::string& id, const LibraryPromise& promise,
+                                          const std::function<std::shared_ptr<AssetLibrary>()>& make) {
+  std::shared_ptr<AssetLibrary> library;
+  try {
+    library = make();
+  } catch (...) {
+    fail(id, promise, withCause("Cannot open library " + quoted(id), LoadWork::describe(std::current_exception())));
+    return nullptr;
+  }
+  if (!library) fail(id, promise, "Cannot open library " + quoted(id));
+  return library;
+}
+
+// --- the bundle road ---
+
+struct BundleRead {
+  std::shared_ptr<AssetBundle> bundle;  // null: the file cannot be read
+  std::optional<std::shared_ptr<AssetManifest>> manifest;
+  std::optional<std::string> manifestError;
+};
+
+struct BundleDecode {
+  std::shared_ptr<AssetLibrary> library;
+  std::vector<AssetLibrary::DecodedEntry> decoded;
+  std::size_t remaining = 0;
+  bool failed = false;
+};
+
+void loadBundle(const std::string& id, const std::string& path, LibraryPromise promise) {
+  LoadWork::run<BundleRead>(
+      [path] {
+        BundleRead read;
+        read.bundle = AssetBundle::fromFile(path);
+        if (!read.bundle) return read;
+        try {
+          read.manifest = AssetLibrary::bundleManifest(*read.bundle);
+        } catch (...) {
+          read.manifestError = LoadWork::describe(std::current_exception());
+        }
+        return read;
+      },
+      [id, promise](BundleRead read) {
+        if (!read.bundle) return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
+        if (read.manifestError) return fail(id, promise, withCause("Cannot open library " + quoted(id), *read.manifestError));
+        auto library = openLibrary(id, promise, [&] { return AssetLibrary::libraryForBundle(read.manifest); });
+        if (!library) return;
+
+        auto entries = AssetLibrary::bundleEntries(*read.bundle, read.manifest ? read.manifest->get() : nullptr);
+        read.bundle.reset();  // the entries hold the bytes they need
+        if (entries.empty()) return registerAndLoad(id, promise, library);
+
+        // Each file decodes on its own worker; they are stored in manifest order once
+        // all are done, so a later entry of the same id still wins.
+        auto decode = std::make_shared<BundleDecode>();
+        decode->library = library;
+        decode->decoded.resize(entries.size());
+        decode->remaining = entries.size();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          LoadWork::run<AssetLibrary::DecodedEntry>(
+              [entry = std::move(entries[i])] { return AssetLibrary::decodeBundleEntry(entry); },
+              [id, promise, decode, i](AssetLibrary::DecodedEntry decoded) {
+                if (decode->failed) return;
+                decode->decoded[i] = std::move(decoded);
+                if (--decode->remaining > 0) return;
+                for (auto& entry : decode->decoded) decode->library->addBundleEntry(std::move(entry));
+                decode->decoded.clear();
+                registerAndLoad(id, promise, decode->library);
+              },
+              [id, promise, decode](const std::string& cause) {
+                if (decode->failed) return;
+                decode->failed = true;
+                fail(id, promise, withCause("Cannot open library " + quoted(id), cause));
+              });
+        }
+      },
+      [id, promise](const std::string& cause) {
+        fail(id, promise, withCause("Cannot load bundle for library " + quoted(id), cause));
+      });
+}
+
+// --- the manifest roads ---
+
+struct ManifestRead {
+  std::optional<std::shared_ptr<AssetManifest>> manifest;  // nothing: the file cannot be read
+  std::optional<std::string> error;                         // the text is malformed
+};
+
+void loadManifest(const std::string& id, const std::string& path, LibraryPromise promise) {
+  LoadWork::run<ManifestRead>(
+      [path] {
+        ManifestRead read;
+        try {
+          read.manifest = AssetManifest::fromFile(path);
+          if (!read.manifest) return read;
+        } catch (...) {
+          read.manifest.emplace();
+          read.error = LoadWork::describe(std::current_exception());
+        }
+        return read;
+      },
+      [id, promise](ManifestRead read) {
+        if (!read.manifest) return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
+        if (read.error || !*read.manifest) {
+          return fail(id, promise,
+                      withCause("Cannot parse asset manifest for library " + quoted(id), read.error.value_or("")));
+        }
+        auto library = openLibrary(id, promise, [&] { return AssetLibrary::fromManifest(*read.manifest); });
+        if (library) registerAndLoad(id, promise, library);
+      },
+      [id, promise](const std::string& cause) {
+        fail(id, promise, withCause("Cannot parse asset manifest for library " + quoted(id), cause));
+      });
+}
+
+}  // namespace
+
 std::shared_ptr<AssetLibrary> Assets::getLibrary(const std::string& name) {
   auto found = libraries.find(name.empty() ? "default" : name);
   return found == libraries.end() ? nullptr : found->second;
 }
 
+void Assets::registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library) {
+  if (!library) {
+    libraries.erase(name);
+    return;
+  }
+  libraries[name] = std::move(library);
+}
+
 app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& id) {
-  if (auto library = getLibrary(id)) return library->load();
-  return app::Future<std::shared_ptr<AssetLibrary>>::withError(
-      runtime::Dynamic("There is no asset library with an ID of \"" + id + "\""));
+  auto& pending = pendingLoads();
+  if (auto running = pending.find(id); running != pending.end()) return running->second.future();
+  if (auto registered = libraries.find(id); registered != libraries.end() && registered->second) {
+    return registered->second->load();
+  }
+
+  LibraryPromise promise;
+  // Entered before any work starts: a load that settles at once removes it again.
+  pending[id] = promise;
+  auto future = promise.future();
+  if (auto bundle = bundlePaths.find(id); bundle != bundlePaths.end()) {
+    loadBundle(id, bundle->second, promise);
+  } else if (auto manifest = libraryPaths.find(id); manifest != libraryPaths.end()) {
+    loadManifest(id, manifest->second, promise);
+  } else {
+    loadManifest(id, id, promise);
+  }
+  return future;
+}
+
+// --- lookups ---
+
+std::pair<std::string, std::string> Assets::splitId(const std::string& id) {
+  std::size_t colon = id.find(':');
+  if (colon == std::string::npos) return {"default", id};
+  std::string library = id.substr(0, colon);
+  return {library.empty() ? "default" : library, id.substr(colon + 1)};
+}
+
+namespace {
+
+// The library that holds the id's asset with an accepted type, after reporting what
+// is missing; null when something is.
+std::shared_ptr<AssetLibrary> libraryHolding(const std::string& id, std::optional<std::string_view> type,
+                                             std::string& symbol) {
+  auto [libraryName, name] = Assets::splitId(id);
+  symbol = std::move(name);
+  auto library = Assets::getLibrary(libraryName);
+  if (!library) {
+    std::string message = "There is no asset library named " + quoted(libraryName);
+    if (!Assets::preloadComplete) message += ", or it is not yet preloaded";
+    Log::error(Assets::className, message);
+    return nullptr;
+  }
+  if (!library->exists(symbol, type)) {
+    std::string kind = type ? std::string(*type) + " " : std::string();
+    Log::error(Assets::className, "There is no " + kind + "asset with an ID of " + quoted(id));
+    return nullptr;
+  }
+  return library;
+}
+
+}  // namespace
+
+bool Assets::exists(const std::string& id, std::optional<std::string_view> type) {
+  auto [libraryName, symbol] = splitId(id);
+  auto library = getLibrary(libraryName);
+  return library && library->exists(symbol, type);
+}
+
+AssetContent Assets::getAsset(const std::string& id, std::string_view type) {
+  std::string symbol;
+  auto library = libraryHolding(id, type, symbol);
+  return library ? library->getAsset(symbol, type) : AssetContent();
+}
+
+std::optional<std::string> Assets::getText(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, AssetType::TEXT, symbol);
+  return library ? library->getText(symbol) : std::nullopt;
+}
+
+SharedBytes Assets::getBytes(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, AssetType::BINARY, symbol);
+  return library ? library->getBytes(symbol) : nullptr;
+}
+
+std::shared_ptr<graphics::Image> Assets::getImage(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, AssetType::IMAGE, symbol);
+  return library ? library->getImage(symbol) : nullptr;
+}
+
+std::shared_ptr<media::AudioBuffer> Assets::getAudioBuffer(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, AssetType::SOUND, symbol);
+  return library ? library->getAudioBuffer(symbol) : nullptr;
+}
+
+std::shared_ptr<text::Font> Assets::getFont(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, AssetType::FONT, symbol);
+  return library ? library->getFont(symbol) : nullptr;
+}
+
+std::optional<std::string> Assets::getPath(const std::string& id) {
+  std::string symbol;
+  auto library = libraryHolding(id, std::nullopt, symbol);
+  return library ? library->getPath(symbol) : std::nullopt;
 }
 
 }  // namespace lime::utils

@@ -1,0 +1,133 @@
+#include "lime/utils/AssetManifest.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "lime/utils/LoadWork.h"
+#include "runtime/Error.h"
+#include "runtime/Json.h"
+#include "runtime/Unserializer.h"
+
+namespace lime::utils {
+namespace {
+
+std::optional<std::string> textOf(const runtime::Dynamic* value) {
+  if (!value || value->isNull()) return std::nullopt;
+  return value->toString();
+}
+
+// A "version" taken as a number; NaN for what reads as no number.
+double versionNumber(const runtime::Dynamic& value) {
+  switch (value.type()) {
+    case runtime::Dynamic::Type::Int:
+    case runtime::Dynamic::Type::Float: return value.asNumber();
+    case runtime::Dynamic::Type::Bool: return value.asBool() ? 1 : 0;
+    case runtime::Dynamic::Type::String: {
+      std::string text(value.asString());
+      char* end = nullptr;
+      double number = std::strtod(text.c_str(), &end);
+      return end != text.c_str() ? number : std::nan("");
+    }
+    default: return std::nan("");
+  }
+}
+
+// The ".bundle" test of a path without its query part.
+bool namesBundleFolder(std::string path, std::string& folder) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  static constexpr std::string_view suffix = ".bundle";
+  if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  folder = std::move(path);
+  return true;
+}
+
+}  // namespace
+
+AssetManifest::AssetManifest() : assets(runtime::Dynamic::array()) {}
+
+std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const std::optional<std::string>& rootPath) {
+  if (text.empty()) return nullptr;
+  runtime::Dynamic data = runtime::Json::parse(text);
+  auto manifest = std::make_shared<AssetManifest>();
+
+  if (data.has("name")) manifest->name = textOf(data.find("name"));
+  if (data.has("libraryType")) manifest->libraryType = textOf(data.find("libraryType"));
+  if (const runtime::Dynamic* args = data.find("libraryArgs"); args && args->isArray()) {
+    for (const auto& arg : args->elements()) {
+      manifest->libraryArgs.push_back(arg.isNull() || arg.isString() ? arg : runtime::Dynamic(arg.toString()));
+    }
+  }
+
+  if (const runtime::Dynamic* assets = data.find("assets")) {
+    const runtime::Dynamic* version = data.find("version");
+    if (version && !version->isNull() && versionNumber(*version) <= 2) {
+      runtime::Dynamic list = runtime::Unserializer::run(assets->toString());
+      if (list.isArray()) manifest->assets = list;
+    } else if (assets->isArray()) {
+      manifest->assets = *assets;
+    }
+  }
+
+  if (data.has("rootPath")) manifest->rootPath = textOf(data.find("rootPath"));
+
+  if (rootPath && !rootPath->empty()) {
+    if (!manifest->rootPath || manifest->rootPath->empty()) {
+      manifest->rootPath = *rootPath;
+    } else {
+      manifest->rootPath = *rootPath + "/" + *manifest->rootPath;
+    }
+  }
+  return manifest;
+}
+
+std::shared_ptr<AssetManifest> AssetManifest::fromBytes(const Bytes& bytes, const std::optional<std::string>& rootPath) {
+  return parse(asText(bytes), rootPath);
+}
+
+std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std::string& path,
+                                                                      const std::optional<std::string>& rootPath) {
+  std::string root = resolveRootPath(rootPath, path);
+  auto bytes = readFile(resolvePath(path));
+  if (!bytes) return std::nullopt;
+  return fromBytes(*bytes, root);
+}
+
+app::Future<std::shared_ptr<AssetManifest>> AssetManifest::loadFromFile(const std::string& path,
+                                                                        const std::optional<std::string>& rootPath) {
+  using Result = std::optional<std::shared_ptr<AssetManifest>>;
+  app::Promise<std::shared_ptr<AssetManifest>> promise;
+  LoadWork::run<Result>(
+      [path, rootPath] { return fromFile(path, rootPath); },
+      [promise, path](Result result) mutable {
+        if (!result) {
+          promise.error(runtime::Dynamic("Cannot read file \"" + resolvePath(path) + "\""));
+        } else {
+          promise.complete(std::move(*result));
+        }
+      },
+      [promise](const std::string& cause) mutable { promise.error(runtime::Dynamic(cause)); });
+  return promise.future();
+}
+
+std::string AssetManifest::resolvePath(const std::string& path) {
+  std::size_t query = path.find('?');
+  std::string beforeQuery = path.substr(0, query);
+  std::string folder;
+  if (!namesBundleFolder(beforeQuery, folder)) return path;
+  std::string resolved = folder + "/library.json";
+  if (query != std::string::npos) resolved += path.substr(query);
+  return resolved;
+}
+
+std::string AssetManifest::resolveRootPath(const std::optional<std::string>& rootPath, const std::string& path) {
+  if (rootPath) return *rootPath;
+  std::string folder;
+  if (namesBundleFolder(path.substr(0, path.find('?')), folder)) return folder;
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace lime::utils

@@ -1,0 +1,65 @@
+#pragma once
+// An asset manifest: the entries of one asset library (id, file, type word, size,
+// preload flag, ...) with the library's class and its constructor arguments. Read
+// from a JSON text whose "assets" is either a JSON array of entry objects or, when
+// "version" is at most 2, a text in the runtime's serialisation format.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lime/app/Future.h"
+#include "lime/utils/Bytes.h"
+#include "runtime/Dynamic.h"
+
+namespace lime::utils {
+
+class AssetManifest {
+ public:
+  AssetManifest();
+
+  // The entry objects in order (an array, empty when the file lists none).
+  runtime::Dynamic assets;
+  // Constructor arguments of the library class, in order: texts, or null where the
+  // file holds null.
+  std::vector<runtime::Dynamic> libraryArgs;
+  // Dotted class name of the library; none means the plain asset library.
+  std::optional<std::string> libraryType;
+  std::optional<std::string> name;
+  // Where the entries' paths start: the given root joined with the file's "rootPath".
+  std::optional<std::string> rootPath;
+  // Always 2: the file's "version" only steers how "assets" is read.
+  int version = 2;
+
+  // The manifest of a JSON text, or null for an empty text. A malformed JSON text or
+  // serialisation text raises runtime::Error with the reader's message. An empty or
+  // missing root leaves `rootPath` as the file says (the road of a bundle's manifest).
+  static std::shared_ptr<AssetManifest> parse(std::string_view text,
+                                              const std::optional<std::string>& rootPath = std::nullopt);
+  static std::shared_ptr<AssetManifest> fromBytes(const Bytes& bytes,
+                                                  const std::optional<std::string>& rootPath = std::nullopt);
+
+  // Synchronous read of a manifest file (for loading work on a worker): nothing when
+  // the file cannot be read, null when it is empty, else the parsed manifest; a
+  // malformed text raises. Without a root, the root is the one resolveRootPath gives.
+  static std::optional<std::shared_ptr<AssetManifest>> fromFile(
+      const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
+
+  // Reads and parses the file off the event loop. Completes with the manifest, or
+  // with null when the file is empty; fails with "Cannot read file \"<path>\"" when
+  // it cannot be read, or with the reader's message when the text is malformed.
+  static app::Future<std::shared_ptr<AssetManifest>> loadFromFile(
+      const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
+
+  // The file a manifest path names: a path whose part before any "?" ends, once "\"
+  // is "/" and trailing "/" are dropped, in ".bundle" names "library.json" inside
+  // that folder (the part from "?" on kept after it); any other path is unchanged.
+  static std::string resolvePath(const std::string& path);
+  // The root for a manifest at `path` when none is given: the ".bundle" folder itself,
+  // else the text before the path's last "/" or "\" (empty when it has neither).
+  static std::string resolveRootPath(const std::optional<std::string>& rootPath, const std::string& path);
+};
+
+}  // namespace lime::utils

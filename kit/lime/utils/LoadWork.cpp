@@ -1,0 +1,20 @@
+#include "lime/utils/LoadWork.h"
+
+#include "runtime/Error.h"
+
+namespace lime::utils {
+
+std::string LoadWork::describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const runtime::Error& e) {
+    return e.text();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    // Something that is no error object carries no text of its own.
+    return {};
+  }
+}
+
+}  // namespace lime::utils

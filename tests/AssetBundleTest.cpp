@@ -1,0 +1,356 @@
+// The zip reader against archives written by real writers (Info-ZIP zip and Python's
+// zipfile), generated at test time by tests/data/make_zip_fixtures.py, and the
+// bundle writer tool read back through the same reader.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "lime/utils/AssetBundle.h"
+#include "runtime/Error.h"
+
+using lime::utils::AssetBundle;
+using lime::utils::Bytes;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kFiles = {"a.txt", "sub/b.txt", "empty.txt", "bin.dat"};
+
+std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The system's Python when there is one: version-manager shims on PATH can cost
+// half a second a start, and these tests start Python often.
+std::string python() {
+  if (const char* chosen = std::getenv("VESK_PYTHON")) return shellQuote(chosen);
+  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+// Runs a shell command; its exit status (or -1 when it did not exit normally).
+int run(const std::string& command) {
+  int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path makeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "vesk-zip-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+Bytes read(const fs::path& path) {
+  auto bytes = lime::utils::readFile(path.string());
+  if (!bytes) throw std::runtime_error("cannot read " + path.string());
+  return *bytes;
+}
+
+std::string text(const Bytes& bytes) { return std::string(lime::utils::asText(bytes)); }
+
+std::string errorOf(const Bytes& bytes) {
+  try {
+    AssetBundle::fromBytes(bytes);
+  } catch (const runtime::Error& error) {
+    return error.text();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+class ZipArchives : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = makeTempDir();
+    std::string script = std::string(VESK_TEST_DATA_DIR) + "/make_zip_fixtures.py";
+    ASSERT_EQ(run(python() + " " + shellQuote(script) + " " + shellQuote(dir_.string())), 0);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  static Bytes archive(const std::string& name) { return read(dir_ / name); }
+
+  // Where each entry of a "same bundle" archive lies, as the fixture script recorded it.
+  struct Entry {
+    std::size_t header, data, size, flags, method;
+  };
+  struct Layout {
+    std::vector<Entry> entries;
+    std::size_t central = 0;
+  };
+  static Layout layout(const std::string& name) {
+    Layout result;
+    std::ifstream in(dir_ / (name + ".layout"));
+    for (std::string kind; in >> kind;) {
+      if (kind == "entry") {
+        Entry e{};
+        in >> e.header >> e.data >> e.size >> e.flags >> e.method;
+        result.entries.push_back(e);
+      } else {
+        in >> result.central;
+      }
+    }
+    return result;
+  }
+  static Bytes source(const std::string& name) { return read(dir_ / "src" / name); }
+
+  static fs::path dir_;
+};
+fs::path ZipArchives::dir_;
+
+TEST_F(ZipArchives, EveryWriterAndLayoutGivesTheSameBundle) {
+  const char* archives[] = {
+      "infozip-stored.zip",          "infozip-deflated.zip",        "infozip-stream-deflated.zip",
+      "infozip-stream-deflated-nosig.zip", "infozip-stream-stored.zip", "infozip-stream-stored-nosig.zip",
+      "python-stored.zip",           "python-deflated.zip",         "python-stream-deflated.zip",
+      "python-stream-deflated-nosig.zip",
+  };
+  for (const char* name : archives) {
+    SCOPED_TRACE(name);
+    auto bundle = AssetBundle::fromBytes(archive(name));
+    ASSERT_TRUE(bundle);
+    EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles));
+    ASSERT_EQ(bundle->data.size(), kFiles.size());
+    for (const auto& file : kFiles) {
+      ASSERT_TRUE(bundle->data.count(file)) << file;
+      EXPECT_TRUE(*bundle->data.at(file) == source(file)) << file;
+    }
+  }
+}
+
+TEST_F(ZipArchives, ALaterEntryOfTheSameNameWinsButBothAreListed) {
+  auto bundle = AssetBundle::fromBytes(archive("duplicate.zip"));
+  EXPECT_THAT(bundle->paths, ElementsAre("a.txt", "b.txt", "a.txt"));
+  ASSERT_EQ(bundle->data.size(), 2u);
+  EXPECT_EQ(text(*bundle->data.at("a.txt")), "second");
+  EXPECT_EQ(text(*bundle->data.at("b.txt")), "between");
+}
+
+TEST_F(ZipArchives, AcceptedOddities) {
+  // Only an end-of-central-directory record: no entries.
+  auto empty = AssetBundle::fromBytes(archive("empty.zip"));
+  EXPECT_TRUE(empty->data.empty());
+  EXPECT_TRUE(empty->paths.empty());
+
+  // The UTF-8 flag changes nothing: the name's bytes are kept as stored.
+  auto utf8 = AssetBundle::fromBytes(archive("utf8-name.zip"));
+  EXPECT_THAT(utf8->paths, ElementsAre("donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt"));
+
+  // Extra records of unknown tags and of size 0; flags 1, 2 and 11 together.
+  for (const char* name : {"extra-good.zip", "flag-allowed.zip"}) {
+    auto bundle = AssetBundle::fromBytes(archive(name));
+    EXPECT_THAT(bundle->paths, ElementsAre("x.txt")) << name;
+    EXPECT_EQ(text(*bundle->data.at("x.txt")), "x") << name;
+  }
+}
+
+TEST_F(ZipArchives, FaultyArchivesRaiseTheirErrors) {
+  Bytes badSignature = archive("python-stored.zip");
+  badSignature[0] = 'X';
+  Bytes descriptorFirst = archive("python-stored.zip");
+  descriptorFirst[2] = 0x07;
+  descriptorFirst[3] = 0x08;
+  // Junk where the central directory should start.
+  Bytes junkAfterEntries = archive("python-stored.zip");
+  junkAfterEntries.resize(layout("python-stored.zip").central);
+  junkAfterEntries.insert(junkAfterEntries.end(), {'j', 'u', 'n', 'k', 0, 0});
+
+  // A streamed stored entry whose descriptor disagrees with its header's size.
+  Bytes descriptorDisagrees = archive("infozip-stream-stored.zip");
+  Entry first = layout("infozip-stream-stored.zip").entries[0];
+  descriptorDisagrees[first.data + first.size + 8] ^= 1;
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* text;
+  } cases[] = {
+      {"bad signature", badSignature, "Invalid Zip Data"},
+      {"stored entry's descriptor gives another size", descriptorDisagrees, "Invalid Zip Data"},
+      {"junk after the last entry", junkAfterEntries, "Invalid Zip Data"},
+      {"data descriptor in place of a header", descriptorFirst, "Invalid Zip Data"},
+      {"bzip2 (method 12)", archive("bzip2.zip"), "Unsupported compression 12"},
+      {"encrypted flag (bit 0)", archive("flag-encrypted.zip"), "Unsupported flags 1"},
+      {"flag bit 13", archive("flag-bit13.zip"), "Unsupported flags 8192"},
+      {"extra field with 3 bytes left for a record", archive("extra-short.zip"), "Invalid extra fields data"},
+      {"extra record longer than the field", archive("extra-overlong.zip"), "Invalid extra fields data"},
+      {"corrupt Deflate stream", archive("corrupt-deflate.zip"), "Invalid Deflate data: invalid block type"},
+      // Streamed stored entries with size 0 in the header: their length cannot be
+      // known from the local header, so the reader stops rather than guess.
+      {"stored entry streamed without its size", archive("python-stream-stored.zip"), "Invalid Zip Data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.bytes), c.text) << c.what;
+}
+
+// Every prefix of an archive either ends cleanly at an entry boundary (giving the
+// entries before it) or raises; none reads past the end (the sanitizer build checks).
+TEST_F(ZipArchives, TruncatedArchivesRaiseOrEndAtAnEntryBoundary) {
+  for (const char* name : {"infozip-stream-deflated.zip", "python-stream-deflated-nosig.zip",
+                           "infozip-stream-stored-nosig.zip", "python-deflated.zip", "infozip-stored.zip"}) {
+    SCOPED_TRACE(name);
+    Bytes whole = archive(name);
+    auto [entries, central] = layout(name);
+    ASSERT_EQ(entries.size(), kFiles.size());
+
+    for (std::size_t cut = 0; cut < central + 4; ++cut) {
+      Bytes prefix(whole.begin(), whole.begin() + cut);
+      // Which entries lie wholly before the cut, and whether it falls inside a
+      // streamed Deflate entry's data (the inflater then runs out first).
+      std::size_t complete = 0;
+      bool boundary = cut == 0;
+      bool inStreamedDeflate = false;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::size_t end = i + 1 < entries.size() ? entries[i + 1].header : central;
+        if (cut >= end) complete = i + 1;
+        if (cut == end) boundary = true;
+        const Entry& e = entries[i];
+        if ((e.flags & 8) && e.method == 8 && cut >= e.data && cut < e.data + e.size) inStreamedDeflate = true;
+      }
+      if (boundary) {
+        auto bundle = AssetBundle::fromBytes(prefix);
+        EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles.begin(), kFiles.begin() + complete)) << cut;
+      } else {
+        EXPECT_EQ(errorOf(prefix), inStreamedDeflate ? "Truncated Deflate data" : "Invalid Zip Data") << cut;
+      }
+    }
+    // Past the directory's signature reading has stopped, whatever follows.
+    EXPECT_THAT(AssetBundle::fromBytes(Bytes(whole.begin(), whole.begin() + central + 4))->paths,
+                ElementsAreArray(kFiles));
+  }
+}
+
+TEST_F(ZipArchives, FromFileReadsTheArchiveOrGivesNull) {
+  auto bundle = AssetBundle::fromFile((dir_ / "python-deflated.zip").string());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles));
+  EXPECT_EQ(AssetBundle::fromFile((dir_ / "missing.zip").string()), nullptr);
+}
+
+// tools/bundle_writer.py writes bundles that the reader takes back unchanged.
+class BundleWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeTempDir();
+    fs::create_directories(dir_ / "in");
+    write("in/vesk.json", "{\"frameRate\":30,\"root\":0,\"symbols\":[]}");
+    static const char png[] = "\x89PNG\r\n\x1A\n\0\0binary";
+    write("in/0.png", std::string(png, sizeof png - 1));
+    write("in/data=odd:name.dat", std::string(4000, 'z'));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  // Runs the writer with these arguments, each quoted; its exit status.
+  int writer(const std::vector<std::string>& args) {
+    std::string command = python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py");
+    for (const auto& arg : args) command += " " + shellQuote(arg);
+    return run(command + " 2>/dev/null");
+  }
+  std::string in(const std::string& name) { return (dir_ / "in" / name).string(); }
+  std::string out() { return (dir_ / "out.zip").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(BundleWriter, WritesAnAnimateBundleWithAJsonAssetList) {
+  ASSERT_EQ(writer({out(), "--animate", "vesk.json", "vesk.json=" + in("vesk.json"), "bitmaps/0.png=" + in("0.png"),
+                    "raw/odd.dat=" + in("data=odd:name.dat"), "--type", "raw/odd.dat=BINARY", "--id",
+                    "raw/odd.dat=data/odd"}),
+            0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "vesk.json", "bitmaps/0.png", "raw/odd.dat"));
+  EXPECT_TRUE(*bundle->data.at("vesk.json") == read(in("vesk.json")));
+  EXPECT_TRUE(*bundle->data.at("bitmaps/0.png") == read(in("0.png")));
+  EXPECT_TRUE(*bundle->data.at("raw/odd.dat") == read(in("data=odd:name.dat")));
+  EXPECT_EQ(text(*bundle->data.at("library.json")),
+            "{\n"
+            " \"libraryType\": \"swf.exporters.animate.AnimateLibrary\",\n"
+            " \"libraryArgs\": [\n"
+            "  \"vesk.json\"\n"
+            " ],\n"
+            " \"assets\": [\n"
+            "  {\n"
+            "   \"id\": \"vesk.json\",\n"
+            "   \"path\": \"vesk.json\",\n"
+            "   \"type\": \"TEXT\"\n"
+            "  },\n"
+            "  {\n"
+            "   \"id\": \"bitmaps/0.png\",\n"
+            "   \"path\": \"bitmaps/0.png\",\n"
+            "   \"type\": \"IMAGE\"\n"
+            "  },\n"
+            "  {\n"
+            "   \"id\": \"data/odd\",\n"
+            "   \"path\": \"raw/odd.dat\",\n"
+            "   \"type\": \"BINARY\"\n"
+            "  }\n"
+            " ]\n"
+            "}\n");
+  // Deflated by default: the long run of one byte cannot appear as is.
+  EXPECT_EQ(text(read(out())).find(std::string(4000, 'z')), std::string::npos);
+}
+
+TEST_F(BundleWriter, WritesStoredEntriesAndTheTextFormOfTheAssetList) {
+  ASSERT_EQ(writer({out(), "--stored", "--text-assets", "--library-type", "my.Library", "--library-arg", "a",
+                    "--library-arg", "b", "--name", "n", "data/vesk.dat=" + in("vesk.json"),
+                    "x y/\xC3\xA9.png=" + in("0.png"), "--unlisted", "x y/\xC3\xA9.png"}),
+            0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "data/vesk.dat", "x y/\xC3\xA9.png"));
+  EXPECT_TRUE(*bundle->data.at("x y/\xC3\xA9.png") == read(in("0.png")));
+  EXPECT_EQ(text(*bundle->data.at("library.json")),
+            "{\n"
+            " \"name\": \"n\",\n"
+            " \"libraryType\": \"my.Library\",\n"
+            " \"libraryArgs\": [\n"
+            "  \"a\",\n"
+            "  \"b\"\n"
+            " ],\n"
+            " \"version\": 2,\n"
+            " \"assets\": \"aoy2:idy15:data%2Fvesk.daty4:pathR1y4:typey4:TEXTgh\"\n"
+            "}\n");
+  // Stored: the file's bytes sit in the archive unchanged.
+  EXPECT_NE(text(read(out())).find(text(read(in("vesk.json")))), std::string::npos);
+}
+
+TEST_F(BundleWriter, WritesOnlyTheFilesWithoutAManifest) {
+  ASSERT_EQ(writer({out(), "--no-manifest", "library.json=" + in("vesk.json"), "b=" + in("0.png")}), 0);
+  auto bundle = AssetBundle::fromFile(out());
+  ASSERT_TRUE(bundle);
+  EXPECT_THAT(bundle->paths, ElementsAre("library.json", "b"));
+  EXPECT_TRUE(*bundle->data.at("library.json") == read(in("vesk.json")));
+}
+
+TEST_F(BundleWriter, RefusesBadCommandLinesAndWritesNothing) {
+  std::vector<std::vector<std::string>> cases = {
+      {out(), "a=" + in("missing")},
+      {out(), "a=" + in("0.png"), "a=" + in("vesk.json")},
+      {out(), "library.json=" + in("vesk.json")},
+      {out(), "a=" + in("0.png"), "--type", "a=PICTURE"},
+      {out(), "a=" + in("0.png"), "--id", "b=x"},
+      {out(), "no-equals-sign"},
+      {out(), "--no-manifest", "--animate", "x", "a=" + in("0.png")},
+      {out()},
+  };
+  for (const auto& args : cases) {
+    EXPECT_NE(writer(args), 0) << args.back();
+    EXPECT_FALSE(fs::exists(out())) << args.back();
+  }
+  EXPECT_EQ(writer({"--help"}), 0);
+}
