@@ -7,10 +7,6 @@
 
 namespace lime::utils {
 
-namespace {
-int libraryBytesTotal(const AssetLibrary& library) { return 0; }
-}  // namespace
-
 Preloader::Preloader() : self_(std::make_shared<Preloader*>(this)) {}
 
 Preloader::~Preloader() = default;
@@ -32,7 +28,7 @@ void Preloader::load() {
 
   libraryItems_.assign(libraries_.size(), Item{});
   nameItems_.assign(libraryNames_.size(), Item{});
-  for (std::size_t i = 0; i < libraries_.size(); ++i) libraryItems_[i].total = libraryBytesTotal(*libraries_[i]);
+  for (std::size_t i = 0; i < libraries_.size(); ++i) libraryItems_[i].total = libraries_[i]->bytesTotal();
   for (auto& item : nameItems_) item.total = defaultNameBytes;
 
   std::weak_ptr<Preloader*> weak = self_;
