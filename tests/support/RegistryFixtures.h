@@ -1,0 +1,138 @@
+#pragma once
+// Helpers for the asset registry's tests: a unique temporary folder with files in
+// it, zip archives written by Python's zipfile or the project's bundle writer, and a
+// fixture that gives each test a clean registry and an event loop on its thread.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lime/app/EventLoop.h"
+#include "lime/app/Future.h"
+#include "lime/utils/AssetLibrary.h"
+#include "lime/utils/Assets.h"
+#include "lime/utils/Bytes.h"
+#include "lime/utils/Log.h"
+
+namespace registrytest {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vesk-registry-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+
+  // Writes a file (making its folders) and gives its path.
+  std::string write(const std::string& relative, const std::string& content) const {
+    return write(relative, lime::utils::Bytes(content.begin(), content.end()));
+  }
+  std::string write(const std::string& relative, const lime::utils::Bytes& content) const {
+    fs::path file = path_ / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+  }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+inline void runOrThrow(const std::string& command) {
+  int status = std::system(command.c_str());
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("command failed: " + command);
+  }
+}
+
+// A zip archive written by Python's zipfile (Deflate): entry name -> source file.
+inline void writeZip(const std::string& out, const std::vector<std::pair<std::string, std::string>>& entries) {
+  fs::create_directories(fs::path(out).parent_path());
+  std::string command =
+      "python3 -c 'import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+      "for i in range(2, len(sys.argv), 2): z.write(sys.argv[i + 1], sys.argv[i])\n"
+      "z.close()' " +
+      shellQuote(out);
+  for (const auto& [name, source] : entries) command += " " + shellQuote(name) + " " + shellQuote(source);
+  runOrThrow(command);
+}
+
+// tools/bundle_writer.py writing `out` with its own further arguments.
+inline void writeBundle(const std::string& out, const std::string& arguments) {
+  fs::create_directories(fs::path(out).parent_path());
+  runOrThrow("python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out) + " " + arguments);
+}
+
+// A clean registry per test, an event loop on the test thread, and the log raising.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+
+  static void reset() {
+    lime::utils::Assets::bundlePaths.clear();
+    lime::utils::Assets::libraryPaths.clear();
+    lime::utils::Assets::libraries.clear();
+    lime::utils::Assets::preloadComplete = false;
+    lime::utils::Log::throwErrors = true;
+  }
+
+  using LibraryFuture = lime::app::Future<std::shared_ptr<lime::utils::AssetLibrary>>;
+
+  // Runs the loop until the future settles.
+  template <class T>
+  void settle(const lime::app::Future<T>& future) {
+    loop.runUntil([&] { return future.isComplete() || future.isError(); });
+  }
+  // The library the future completes with; fails the test on an error.
+  std::shared_ptr<lime::utils::AssetLibrary> loaded(const LibraryFuture& future) {
+    settle(future);
+    if (future.isError()) ADD_FAILURE() << "load failed: " << future.error().toString();
+    return future.isComplete() ? future.value() : nullptr;
+  }
+  // The error text the future fails with ("completed" when it does not fail).
+  std::string failure(const LibraryFuture& future) {
+    settle(future);
+    return future.isError() ? future.error().toString() : "completed";
+  }
+
+  lime::app::EventLoop loop;
+  TempDir dir;
+};
+
+}  // namespace registrytest
