@@ -47,7 +47,11 @@ class HandLibrary : public AssetLibrary {
 class PreloaderTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
+  void TearDown() override {
+    reset();
+    // A settled load holds its library, which holds the load: let go of both.
+    for (auto& library : made) library->promise = {};
+  }
 
   static void reset() {
     Assets::libraries.clear();
@@ -57,8 +61,13 @@ class PreloaderTest : public ::testing::Test {
     Log::throwErrors = true;
   }
 
+  std::shared_ptr<HandLibrary> make(const std::string& name) {
+    made.push_back(std::make_shared<HandLibrary>(name, journal));
+    return made.back();
+  }
+
   std::shared_ptr<HandLibrary> registered(const std::string& name) {
-    auto library = std::make_shared<HandLibrary>(name, journal);
+    auto library = make(name);
     Assets::libraries[name] = library;
     return library;
   }
@@ -72,6 +81,7 @@ class PreloaderTest : public ::testing::Test {
   }
 
   std::vector<std::string> journal;
+  std::vector<std::shared_ptr<HandLibrary>> made;
 };
 
 TEST_F(PreloaderTest, WithNothingToLoadCompletesAtOnce) {
@@ -115,8 +125,8 @@ TEST_F(PreloaderTest, NamesStartTogetherInOrderAndCountTwoHundredUntilTheyKnowTh
 }
 
 TEST_F(PreloaderTest, LibraryObjectsLoadBeforeAnyName) {
-  auto first = std::make_shared<HandLibrary>("first", journal);
-  auto second = std::make_shared<HandLibrary>("second", journal);
+  auto first = make("first");
+  auto second = make("second");
   auto named = registered("default");
   Preloader preloader;
   preloader.onComplete.add([this] { journal.push_back("complete"); });

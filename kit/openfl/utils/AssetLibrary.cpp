@@ -51,19 +51,30 @@ bool AssetLibrary::isLocal(const std::string& id, std::optional<std::string_view
 
 AssetLibrary::LoadFuture AssetLibrary::load() {
   if (!proxy_) return lime::utils::AssetLibrary::load();
-  // One load of the wrapped library serves every caller; a failed one may be tried
-  // again, as the wrapped library allows.
-  if (proxyLoad_ && !proxyLoad_->isError()) return *proxyLoad_;
+  if (proxyLoaded_) return LoadFuture::withValue(shared_from_this());
+  // One running load of the wrapped library serves every caller. A settled future is
+  // not kept: it would hold this library and so keep itself alive.
+  if (proxyLoad_) return *proxyLoad_;
   lime::app::Promise<std::shared_ptr<lime::utils::AssetLibrary>> promise;
   proxyLoad_ = promise.future();
   std::weak_ptr<lime::utils::AssetLibrary> weak = weak_from_this();
+  auto settled = [weak] {
+    if (auto self = std::static_pointer_cast<AssetLibrary>(weak.lock())) self->proxyLoad_.reset();
+  };
   proxy_->load()
       .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
-      .onComplete([promise, weak](const std::shared_ptr<lime::utils::AssetLibrary>&) mutable {
-        promise.complete(weak.lock());
+      .onComplete([promise, weak, settled](const std::shared_ptr<lime::utils::AssetLibrary>&) mutable {
+        auto self = weak.lock();
+        if (self) static_cast<AssetLibrary&>(*self).proxyLoaded_ = true;
+        settled();
+        promise.complete(self);
       })
-      .onError([promise](const runtime::Dynamic& error) mutable { promise.error(error); });
-  return *proxyLoad_;
+      // A failed load may be tried again, as the wrapped library allows.
+      .onError([promise, settled](const runtime::Dynamic& error) mutable {
+        settled();
+        promise.error(error);
+      });
+  return promise.future();
 }
 
 }  // namespace openfl::utils

@@ -41,7 +41,8 @@ class AssetLibrary : public lime::utils::AssetLibrary {
 
  private:
   std::shared_ptr<lime::utils::AssetLibrary> proxy_;
-  std::optional<LoadFuture> proxyLoad_;
+  std::optional<LoadFuture> proxyLoad_;  // while the wrapped library loads
+  bool proxyLoaded_ = false;
 };
 
 }  // namespace openfl::utils
