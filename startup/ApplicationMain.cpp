@@ -1,13 +1,105 @@
 #include "ApplicationMain.h"
 
+#include <memory>
+
 #include "ManifestResources.h"
+#include "lime/system/System.h"
 #include "lime/utils/Preloader.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
 #include "openfl/display/DefaultPreloader.h"
 #include "openfl/display/Preloader.h"
+#include "openfl/display/Window.h"
+#include "runtime/Log.h"
 
-void ApplicationMain::main() { create(runtime::Dynamic()); }
+void ApplicationMain::main() {
+  lime::system::System::__registerEntryPoint("Vesk", &ApplicationMain::create);
+  create(runtime::Dynamic());
+}
 
-void ApplicationMain::create(const runtime::Dynamic& config) { (void)config; }
+runtime::Dynamic ApplicationMain::windowAttributes() {
+  runtime::Dynamic parameters = runtime::Dynamic::object();
+
+  runtime::Dynamic attributes = runtime::Dynamic::object();
+  attributes.set("allowHighDPI", false);
+  attributes.set("alwaysOnTop", false);
+  attributes.set("borderless", false);
+  attributes.set("element", nullptr);
+  attributes.set("frameRate", 30);
+  attributes.set("fullscreen", false);
+  attributes.set("height", 600);
+  attributes.set("hidden", false);
+  attributes.set("maximized", false);
+  attributes.set("minimized", false);
+  attributes.set("parameters", parameters);
+  attributes.set("resizable", true);
+  attributes.set("title", "Vesk");
+  attributes.set("width", 800);
+  attributes.set("x", nullptr);
+  attributes.set("y", nullptr);
+
+  runtime::Dynamic context = runtime::Dynamic::object();
+  context.set("antialiasing", 0);
+  context.set("background", 0xFFFFFF);
+  context.set("colorDepth", 32);
+  context.set("depth", true);
+  context.set("hardware", true);
+  context.set("stencil", true);
+  context.set("type", nullptr);
+  context.set("vsync", false);
+  attributes.set("context", context);
+  return attributes;
+}
+
+void ApplicationMain::mergeConfiguration(runtime::Dynamic& attributes, const runtime::Dynamic& config) {
+  for (const runtime::Member& member : config.members()) {
+    std::string_view name = member.name.asString();
+    if (attributes.has(name)) {
+      attributes.set(name, member.value);
+      continue;
+    }
+    // The context record as it stands now: a merged "context" field replaces it.
+    runtime::Dynamic context = attributes.get("context");
+    if (context.has(name)) context.set(name, member.value);
+  }
+}
+
+void ApplicationMain::create(const runtime::Dynamic& config) {
+  // 1. The application object; it lives for the rest of the process.
+  auto app = std::make_shared<openfl::display::Application>();
+  openfl::Lib::application = app;
+
+  // 2. The asset libraries.
+  ManifestResources::init(config);
+
+  // 3. Meta data.
+  app->meta["build"] = "8";
+  app->meta["company"] = "Marrowdale";
+  app->meta["file"] = "Vesk";
+  app->meta["name"] = "Vesk";
+  app->meta["packageName"] = packageName;
+  app->meta["version"] = "1.0.0";
+
+  // 4, 5. Window and context attributes.
+  runtime::Dynamic attributes = windowAttributes();
+
+  // 6. Configuration, then the command line over it.
+  if (!app->window) {
+    if (!config.isNull()) mergeConfiguration(attributes, config);
+    lime::system::System::__parseArguments(attributes);
+  }
+
+  // 7. The window with its stage.
+  app->createWindow(attributes);
+
+  // 8-14. Preloading; the hand-over gets the stage of the window just created.
+  auto stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
+  preload(*app->preloader, [stage] { start(stage); });
+
+  // 15. The event loop. It returns only when it ends by itself (the exit was cancelled).
+  int result = app->exec();
+  lime::system::System::exit(result);
+}
 
 // ---- Preloading: steps 8 to 14 of create ----
 std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils::Preloader& kitPreloader,
@@ -33,3 +125,9 @@ std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils
   return preloader;
 }
 // ---- end of preloading ----
+
+// Placeholder until the document class exists: records the hand-over only.
+void ApplicationMain::start(const std::shared_ptr<openfl::display::Stage>& stage) {
+  (void)stage;
+  VESK_TRACE("[ApplicationMain.start]");
+}

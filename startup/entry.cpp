@@ -1,9 +1,62 @@
 // The process entry: hands control to the start-up class and turns an error that
 // escapes into the "Error" box and exit code -1.
+#include <SDL.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "ApplicationMain.h"
+#include "lime/_internal/backend/Platform.h"
+#include "lime/app/Application.h"
+#include "lime/app/EventLoop.h"
+#include "lime/system/System.h"
+#include "lime/utils/Log.h"
+#include "runtime/Error.h"
+
+// Ask hybrid-graphics drivers for the high-performance GPU. The drivers look these
+// up by name in the executable's exported symbols.
+extern "C" {
+__attribute__((visibility("default"), used)) std::uint32_t NvOptimusEnablement = 1;
+__attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerformance = 1;
+}
+
+namespace {
+
+int fail(const std::string& text) {
+  // The windows go first so the box is not left behind a frozen window.
+  if (auto* application = lime::app::Application::current()) {
+    application->__shutdown();
+  } else {
+    lime::_internal::backend::Platform::current()->shutdown();
+  }
+  // Without a display the box cannot show; the text must not be lost.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr) != 0) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
+  return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  try {
+    // The main thread's loop: the application runs on it, and work posted to it
+    // after the application has returned still runs below.
+    lime::app::EventLoop mainLoop;
+    lime::system::System::setArguments(std::vector<std::string>(argv + 1, argv + argc));
+    lime::utils::Log::initFromArguments(argc, argv);
+    ApplicationMain::main();
+    mainLoop.runUntil([&] { return !mainLoop.hasPending(); });
+    return 0;
+  } catch (const runtime::Error& error) {
+    return fail(error.text());
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  } catch (...) {
+    return fail("Unknown error");
+  }
 }

@@ -29,8 +29,14 @@ class System {
   static void __parseArguments(runtime::Dynamic& attributes, const std::vector<std::string>& arguments);
 
   // Sends the application's exit event and ends the process with the code unless a
-  // listener cancels it.
+  // listener cancels it. The ending itself is the exit handler's: by default it
+  // closes the platform (windows, SDL) and calls std::exit. Should a handler return
+  // (tests observe exits that way), the running loop stops and exec() returns code.
   static void exit(int code);
+
+  using ExitHandler = std::function<void(int code)>;
+  // Replaces the exit handler and returns the previous one; null restores the default.
+  static ExitHandler setExitHandler(ExitHandler handler);
 };
 
 }  // namespace lime::system

@@ -1,9 +1,49 @@
 #include <cstdlib>
+#include <mutex>
 
+#include "lime/_internal/backend/Platform.h"
+#include "lime/app/Application.h"
 #include "lime/system/System.h"
 
 namespace lime::system {
+namespace {
 
-void System::exit(int code) { std::exit(code); }
+void endProcess(int code) {
+  // Release the windows and SDL before the process goes, so the display server
+  // sees an orderly close.
+  if (auto* application = app::Application::current()) {
+    application->__shutdown();
+  } else {
+    _internal::backend::Platform::current()->shutdown();
+  }
+  std::exit(code);
+}
+
+std::mutex handlerMutex;
+System::ExitHandler& handler() {
+  static System::ExitHandler installed = endProcess;
+  return installed;
+}
+
+}  // namespace
+
+System::ExitHandler System::setExitHandler(ExitHandler replacement) {
+  std::lock_guard<std::mutex> lock(handlerMutex);
+  ExitHandler previous = std::move(handler());
+  handler() = replacement ? std::move(replacement) : ExitHandler(endProcess);
+  return previous;
+}
+
+void System::exit(int code) {
+  app::Application* application = app::Application::current();
+  if (application && !application->__dispatchExit(code)) return;
+  if (application) application->__stop(code);
+  ExitHandler run;
+  {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    run = handler();
+  }
+  run(code);
+}
 
 }  // namespace lime::system

@@ -1,0 +1,68 @@
+#pragma once
+// The dummy backend: no display, no GL. It records what the kit asked of each
+// window, counts the frames drawn, and hands the kit events that a test queued, so
+// the application core runs headless with a ManualClock.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "lime/_internal/backend/Platform.h"
+
+namespace lime::_internal::backend::headless {
+
+class HeadlessPlatform final : public Platform {
+ public:
+  // What one window was asked for; it outlives the window so tests can read it.
+  struct WindowRecord {
+    std::uint32_t id = 0;
+    WindowConfig config;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    bool fullscreen = false;
+    ui::MouseCursor cursor = ui::MouseCursor::ARROW;
+    int frames = 0;              // frames begun and ended
+    std::uint32_t lastClear = 0;  // background of the last frame
+    bool open = true;
+  };
+
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+
+  std::unique_ptr<NativeWindow> createWindow(const WindowConfig& config) override;
+  void pollEvents(const std::function<void(const PlatformEvent&)>& deliver) override;
+  std::shared_ptr<app::Waker> waker() override;
+  void shutdown() override;
+
+  // Any thread: queues an event for the next poll and wakes the loop.
+  void push(PlatformEvent event);
+  // The window most recently made, or null.
+  std::shared_ptr<WindowRecord> lastWindow() const;
+  const std::vector<std::shared_ptr<WindowRecord>>& windows() const { return windows_; }
+  // Every wait the loop asked for, in milliseconds (negative: without limit).
+  const std::vector<double>& waits() const { return waits_; }
+
+  // When set, the loop's waits call this instead of sleeping; the hook moves the
+  // test's clock or queues events. Unset, a wait really sleeps until woken or timed out.
+  std::function<void(double timeoutMs)> onWait;
+  // When not empty, createWindow raises a runtime::Error with this text.
+  std::string failCreateWith;
+  int shutdowns = 0;
+
+ private:
+  class Waker;
+
+  std::vector<std::shared_ptr<WindowRecord>> windows_;
+  std::vector<double> waits_;
+  mutable std::mutex mutex_;
+  std::deque<PlatformEvent> events_;
+  std::shared_ptr<Waker> waker_;
+  std::uint32_t nextId_ = 1;
+};
+
+}  // namespace lime::_internal::backend::headless

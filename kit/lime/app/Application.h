@@ -1,0 +1,105 @@
+#pragma once
+// The application: its meta data, its preloader, its windows and the loop that runs
+// them. exec() runs the loop on the calling thread: platform events, work posted to
+// the thread's EventLoop, and frames at the first window's frame rate, sleeping in
+// between. Closing the last window calls System::exit(0).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lime/_internal/backend/Platform.h"
+#include "lime/app/Event.h"
+#include "lime/app/EventLoop.h"
+#include "lime/app/FrameScheduler.h"
+#include "runtime/Dynamic.h"
+
+namespace lime::utils {
+class Preloader;
+}
+namespace lime::ui {
+class Window;
+}
+
+namespace lime::app {
+
+// Handed to exit listeners; a listener that cancels keeps the process alive.
+struct ExitRequest {
+  int code = 0;
+  bool cancelled = false;
+  void cancel() { cancelled = true; }
+};
+
+class Application {
+ public:
+  // Uses the platform installed in the kit and this thread's EventLoop (one is made
+  // for the thread if it has none).
+  Application();
+  virtual ~Application();
+
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The application made last and still alive.
+  static Application* current();
+
+  std::map<std::string, std::string> meta;
+  std::shared_ptr<utils::Preloader> preloader;
+  // The first window; null until createWindow.
+  std::shared_ptr<ui::Window> window;
+
+  const std::vector<std::shared_ptr<ui::Window>>& windows() const { return windows_; }
+
+  // Sent by System::exit before the process ends.
+  Event<ExitRequest&> onExit;
+  // Once a frame, before any window draws: milliseconds since the previous frame.
+  Event<int> onUpdate;
+
+  // Opens a window from dynamic attributes (see WindowConfig for how each value is
+  // read). Raises runtime::Error when the platform cannot open one.
+  std::shared_ptr<ui::Window> createWindow(const runtime::Dynamic& attributes);
+
+  // Runs the loop until the process ends or the loop ends by itself (no window
+  // left), and returns the loop's exit code.
+  int exec();
+
+  // One pass of the loop without sleeping: platform events, posted work, then the
+  // frame if one is due. exec() repeats it; tests call it with a manual clock.
+  void step();
+  // How long the loop may sleep before the next frame: 0 when one is due, negative
+  // when there are no frames.
+  double timeUntilNextFrame() const;
+
+  EventLoop& eventLoop() const { return *loop_; }
+
+  // Kit internals.
+  _internal::backend::Platform& __platform() const { return *platform_; }
+  // Sends onExit; true when no listener cancelled.
+  bool __dispatchExit(int code);
+  // Makes exec() return `code` after the current pass.
+  void __stop(int code);
+  // Closes every window and the platform (the process is about to end).
+  void __shutdown();
+  void __windowClosed(ui::Window& window);
+  void __frameRateChanged(ui::Window& window);
+
+ protected:
+  // Makes the window object; the display layer makes its own kind here.
+  virtual std::shared_ptr<ui::Window> __makeWindow(const runtime::Dynamic& attributes);
+
+ private:
+  void deliver(const _internal::backend::PlatformEvent& event);
+  void frame(double now);
+
+  std::shared_ptr<_internal::backend::Platform> platform_;
+  EventLoop* loop_;
+  std::vector<std::shared_ptr<ui::Window>> windows_;
+  FrameScheduler frames_;
+  bool framesStarted_ = false;
+  double lastFrame_ = 0;
+  bool running_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace lime::app

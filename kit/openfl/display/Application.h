@@ -1,0 +1,18 @@
+#pragma once
+// The display layer's application: its windows are openfl::display::Window, each
+// with a Stage.
+
+#include "lime/app/Application.h"
+
+namespace openfl::display {
+
+class Application : public lime::app::Application {
+ public:
+  Application();
+  ~Application() override;
+
+ protected:
+  std::shared_ptr<lime::ui::Window> __makeWindow(const runtime::Dynamic& attributes) override;
+};
+
+}  // namespace openfl::display

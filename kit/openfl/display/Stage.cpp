@@ -1,0 +1,34 @@
+#include "openfl/display/Stage.h"
+
+#include "lime/app/Application.h"
+#include "openfl/display/Window.h"
+
+namespace openfl::display {
+
+Stage::Stage(Window& window) : window_(&window) {
+  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { __update(deltaTime); });
+  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
+}
+
+Stage::~Stage() {
+  window_->application().onUpdate.remove(updateHandle_);
+  window_->onRender.remove(renderHandle_);
+}
+
+int Stage::stageWidth() const { return window_->width(); }
+int Stage::stageHeight() const { return window_->height(); }
+std::uint32_t Stage::color() const { return window_->background(); }
+void Stage::setColor(std::uint32_t color) { window_->setBackground(color); }
+
+void Stage::__update(int deltaTime) {
+  (void)deltaTime;
+  ++frames_;
+  // The display list's "enterFrame" and the timeline advance go here.
+}
+
+void Stage::__render(const lime::ui::RenderContext& context) {
+  (void)context;
+  // The display list draws here, over the background the window cleared.
+}
+
+}  // namespace openfl::display

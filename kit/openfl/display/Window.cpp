@@ -1,0 +1,16 @@
+#include "openfl/display/Window.h"
+
+#include "openfl/display/Application.h"
+#include "openfl/display/Stage.h"
+
+namespace openfl::display {
+
+Window::Window(Application& application, const runtime::Dynamic& attributes)
+    : lime::ui::Window(application, attributes), stage(std::make_shared<Stage>(*this)) {}
+
+Window::~Window() {
+  // The stage lets go of the window's and the application's events before they go.
+  stage.reset();
+}
+
+}  // namespace openfl::display

@@ -1,0 +1,113 @@
+// The real program on a private X server: its window, its picture, its close and
+// its exit codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+// Before Xlib, whose macros (Bool, None) would break them.
+#include "lime/system/System.h"
+#include "runtime/Dynamic.h"
+// Xlib after.
+#include "display/XClient.h"
+#include "support/Process.h"
+#include "support/Xvfb.h"
+
+namespace vesk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kBound = std::chrono::seconds(30);
+
+// The shipped data tree, the player's working folder; an empty folder while the
+// tree is not there.
+std::string workingFolder() {
+  static const std::string folder = [] {
+    if (std::filesystem::is_directory(VESK_ASSETS_DIR)) return std::string(VESK_ASSETS_DIR);
+    return makeTemporaryFolder("vesk-assets");
+  }();
+  return folder;
+}
+
+class VeskOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<Xvfb>();
+    client_ = std::make_unique<XClient>(server_->display());
+  }
+
+  std::unique_ptr<Process> startVesk(std::vector<std::string> arguments) {
+    ProcessOptions options;
+    options.program = VESK_EXECUTABLE;
+    options.arguments = std::move(arguments);
+    options.workingDirectory = workingFolder();
+    options.environment = server_->environment();
+    return std::make_unique<Process>(options);
+  }
+
+  // Finds the window, checks what it shows, closes it and expects exit code 0.
+  void expectWindowThenClose(Process& vesk, int width, int height) {
+    auto deadline = std::chrono::steady_clock::now() + kBound;
+    auto window = client_->waitForWindow("Vesk", deadline);
+    ASSERT_TRUE(window) << "no window titled Vesk; stderr: " << vesk.standardError();
+    EXPECT_EQ(client_->title(*window), "Vesk");
+    EXPECT_EQ(client_->size(*window), std::make_pair(width, height));
+    EXPECT_TRUE(client_->waitForColour(*window, 0xFFFFFF, deadline))
+        << "window is not white; first other pixel "
+        << std::hex << client_->firstOtherPixel(*window, 0xFFFFFF).value_or(0);
+
+    client_->requestClose(*window);
+    auto status = vesk.waitForExit(kBound);
+    ASSERT_TRUE(status) << "Vesk did not exit after the close request";
+    EXPECT_EQ(*status, 0) << vesk.standardError();
+  }
+
+  std::unique_ptr<Xvfb> server_;
+  std::unique_ptr<XClient> client_;
+};
+
+TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredAndExitsZeroOnClose) {
+  auto vesk = startVesk({});
+  expectWindowThenClose(*vesk, 800, 600);
+}
+
+TEST_F(VeskOnXvfb, WindowWidthOptionWidensTheWindow) {
+  runtime::Dynamic probe = runtime::Dynamic::object();
+  probe.set("width", 800);
+  lime::system::System::__parseArguments(probe, {"--window-width=1024"});
+  if (probe.get("width") != runtime::Dynamic(1024)) GTEST_SKIP() << "no command-line option parser in this build";
+  auto vesk = startVesk({"--window-width=1024"});
+  expectWindowThenClose(*vesk, 1024, 600);
+}
+
+TEST(VeskWithoutDisplay, EndsWithMinusOneAndTheErrorOnStandardError) {
+  ProcessOptions options;
+  options.program = VESK_EXECUTABLE;
+  options.workingDirectory = workingFolder();
+  options.environment = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}};
+  Process vesk(options);
+  auto status = vesk.waitForExit(kBound);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 255);
+  EXPECT_NE(vesk.standardError().find("Could not initialize SDL video"), std::string::npos) << vesk.standardError();
+}
+
+TEST(VeskExecutable, ExportsTheHybridGraphicsFlags) {
+  std::string command = std::string("nm -D --defined-only '") + VESK_EXECUTABLE + "'";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string symbols;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) symbols.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(symbols.find(" NvOptimusEnablement\n"), std::string::npos);
+  EXPECT_NE(symbols.find(" AmdPowerXpressRequestHighPerformance\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk::test

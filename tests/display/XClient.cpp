@@ -1,0 +1,154 @@
+#include "display/XClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace vesk::test {
+
+namespace {
+// X errors (a window that vanished meanwhile) must not end the test process.
+int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
+
+int millisecondsLeft(XClient::Deadline deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? int(left.count()) : 0;
+}
+}  // namespace
+
+XClient::XClient(const std::string& name) {
+  display_ = XOpenDisplay(name.c_str());
+  if (!display_) throw std::runtime_error("cannot open display " + name);
+  XSetErrorHandler(ignoreErrors);
+}
+
+XClient::~XClient() {
+  if (display_) XCloseDisplay(display_);
+}
+
+std::string XClient::title(::Window window) {
+  Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    text.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (!text.empty()) return text;
+  }
+  char* name = nullptr;
+  if (XFetchName(display_, window, &name) && name) {
+    text = name;
+    XFree(name);
+  }
+  return text;
+}
+
+bool XClient::matches(::Window window, const std::string& wanted) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes)) return false;
+  return attributes.map_state == IsViewable && title(window) == wanted;
+}
+
+std::optional<::Window> XClient::waitForWindow(const std::string& wanted, Deadline deadline) {
+  ::Window root = DefaultRootWindow(display_);
+  // Listen first, then look at what is there, so a window mapped in between is seen.
+  XSelectInput(display_, root, SubstructureNotifyMask);
+  XSync(display_, False);
+  ::Window rootReturn = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, root, &rootReturn, &parent, &children, &count)) {
+    std::vector<::Window> existing(children, children + count);
+    if (children) XFree(children);
+    for (::Window each : existing) {
+      if (matches(each, wanted)) return each;
+    }
+  }
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MapNotify && matches(event.xmap.window, wanted)) return event.xmap.window;
+    }
+    int left = millisecondsLeft(deadline);
+    if (left == 0) return std::nullopt;
+    pollfd waiting{ConnectionNumber(display_), POLLIN, 0};
+    poll(&waiting, 1, left);
+  }
+}
+
+std::pair<int, int> XClient::size(::Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  return {attributes.width, attributes.height};
+}
+
+bool XClient::patchesAre(::Window window, std::uint32_t rgb) {
+  auto [width, height] = size(window);
+  const int patch = 8;
+  if (width < patch || height < patch) return false;
+  const int xs[] = {0, width / 2 - patch / 2, width - patch};
+  const int ys[] = {0, height / 2 - patch / 2, height - patch};
+  for (int y : ys) {
+    for (int x : xs) {
+      XImage* image = XGetImage(display_, window, x, y, patch, patch, AllPlanes, ZPixmap);
+      if (!image) return false;
+      bool same = true;
+      for (int j = 0; j < patch && same; ++j) {
+        for (int i = 0; i < patch && same; ++i) same = (XGetPixel(image, i, j) & 0xFFFFFF) == rgb;
+      }
+      XDestroyImage(image);
+      if (!same) return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> XClient::firstOtherPixel(::Window window, std::uint32_t rgb) {
+  auto [width, height] = size(window);
+  XImage* image = XGetImage(display_, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!image) return 0xFF000000u;  // no picture at all
+  std::optional<std::uint32_t> other;
+  for (int y = 0; y < height && !other; ++y) {
+    for (int x = 0; x < width && !other; ++x) {
+      std::uint32_t pixel = std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+      if (pixel != rgb) other = pixel;
+    }
+  }
+  XDestroyImage(image);
+  return other;
+}
+
+bool XClient::waitForColour(::Window window, std::uint32_t rgb, Deadline deadline) {
+  // The first frames arrive shortly after the window maps; nothing announces them,
+  // so poll, bounded by the deadline.
+  while (!patchesAre(window, rgb)) {
+    if (millisecondsLeft(deadline) == 0) return false;
+  }
+  return !firstOtherPixel(window, rgb);
+}
+
+void XClient::requestClose(::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace vesk::test

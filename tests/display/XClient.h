@@ -1,0 +1,48 @@
+#pragma once
+// A test's own connection to an X server: finds top-level windows by title, reads
+// their size and pixels, and closes them the way a window manager does.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vesk::test {
+
+class XClient {
+ public:
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  // Throws std::runtime_error when the display cannot be opened.
+  explicit XClient(const std::string& display);
+  ~XClient();
+
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  ::Display* display() const { return display_; }
+
+  // Waits for a mapped top-level window with this title; nullopt past the deadline.
+  std::optional<::Window> waitForWindow(const std::string& title, Deadline deadline);
+  // _NET_WM_NAME, else WM_NAME.
+  std::string title(::Window window);
+  // Width and height of the window.
+  std::pair<int, int> size(::Window window);
+  // Waits until every sampled pixel of the window is `rgb` (0xRRGGBB); false past
+  // the deadline. Checks a few small patches while waiting, then the whole window.
+  bool waitForColour(::Window window, std::uint32_t rgb, Deadline deadline);
+  // The first pixel found that is not `rgb` across the whole window, if any.
+  std::optional<std::uint32_t> firstOtherPixel(::Window window, std::uint32_t rgb);
+  // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager's close button does.
+  void requestClose(::Window window);
+
+ private:
+  bool matches(::Window window, const std::string& title);
+  bool patchesAre(::Window window, std::uint32_t rgb);
+
+  ::Display* display_ = nullptr;
+};
+
+}  // namespace vesk::test

@@ -1,0 +1,117 @@
+#include "support/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace vesk::test {
+
+std::string makeTemporaryFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+  return pattern;
+}
+
+void removeFolder(const std::string& path) {
+  std::error_code ignored;  // best effort: a leftover temp folder breaks nothing
+  std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+Process::Process(const ProcessOptions& options) {
+  folder_ = makeTemporaryFolder("vesk-process");
+
+  // The environment: ours with the changes applied.
+  std::map<std::string, std::string> variables;
+  for (char** each = environ; *each; ++each) {
+    std::string entry = *each;
+    auto equals = entry.find('=');
+    if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  for (const auto& [name, value] : options.environment) {
+    if (value) {
+      variables[name] = *value;
+    } else {
+      variables.erase(name);
+    }
+  }
+  std::vector<std::string> environmentText;
+  for (const auto& [name, value] : variables) environmentText.push_back(name + "=" + value);
+  std::vector<char*> environmentPointers;
+  for (auto& entry : environmentText) environmentPointers.push_back(entry.data());
+  environmentPointers.push_back(nullptr);
+
+  std::vector<std::string> argumentText{options.program};
+  argumentText.insert(argumentText.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argumentPointers;
+  for (auto& entry : argumentText) argumentPointers.push_back(entry.data());
+  argumentPointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  for (const auto& [parentFd, childFd] : options.inherit) posix_spawn_file_actions_adddup2(&actions, parentFd, childFd);
+  if (!options.workingDirectory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+  }
+  int failed = posix_spawn(&pid_, options.program.c_str(), &actions, nullptr, argumentPointers.data(),
+                           environmentPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    removeFolder(folder_);
+    throw std::runtime_error("cannot start " + options.program + ": " + std::strerror(failed));
+  }
+
+  // One thread blocks in waitpid so waiting with a bound needs no polling.
+  std::promise<int> promise;
+  status_ = promise.get_future().share();
+  reaper_ = std::thread([pid = pid_, promise = std::move(promise)]() mutable {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    promise.set_value(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  });
+}
+
+Process::~Process() {
+  if (running()) ::kill(pid_, SIGKILL);
+  reaper_.join();
+  removeFolder(folder_);
+}
+
+std::optional<int> Process::waitForExit(std::chrono::milliseconds timeout) {
+  if (status_.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+  return status_.get();
+}
+
+bool Process::running() { return status_.wait_for(std::chrono::seconds(0)) != std::future_status::ready; }
+
+void Process::signal(int number) {
+  if (running()) ::kill(pid_, number);
+}
+
+std::string Process::standardOutput() const { return readFile(folder_ + "/stdout"); }
+std::string Process::standardError() const { return readFile(folder_ + "/stderr"); }
+
+}  // namespace vesk::test
