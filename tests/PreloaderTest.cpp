@@ -9,10 +9,12 @@
 #include "lime/app/EventLoop.h"
 #include "lime/app/Future.h"
 #include "lime/utils/AssetLibrary.h"
+#include "lime/utils/AssetManifest.h"
 #include "lime/utils/Assets.h"
 #include "lime/utils/Log.h"
 #include "lime/utils/Preloader.h"
 #include "runtime/Error.h"
+#include "support/RegistryFixtures.h"
 
 using lime::app::Future;
 using lime::app::Promise;
@@ -143,6 +145,35 @@ TEST_F(PreloaderTest, LibraryObjectsLoadBeforeAnyName) {
   EXPECT_FALSE(preloader.complete);
   named->finish();
   EXPECT_EQ(journal.back(), "complete");
+}
+
+TEST_F(PreloaderTest, ALibraryObjectCountsItsOwnByteTotal) {
+  // A real library whose two preloaded files weigh 30 and 70 by the manifest; the
+  // third is not preloaded and does not count.
+  registrytest::TempDir folder;
+  folder.write("a.txt", std::string(30, 'a'));
+  folder.write("b.txt", std::string(70, 'b'));
+  auto manifest = lime::utils::AssetManifest::parse(R"({"assets": [
+      {"path": "a.txt", "type": "TEXT", "size": 30, "preload": true},
+      {"path": "b.txt", "type": "TEXT", "size": 70, "preload": true},
+      {"path": "c.txt", "type": "TEXT", "size": 500}]})",
+                                                    folder.path().string());
+  auto library = AssetLibrary::fromManifest(manifest);
+  ASSERT_TRUE(library);
+  auto named = registered("default");
+
+  lime::app::EventLoop loop;
+  Preloader preloader;
+  watch(preloader);
+  preloader.addLibrary(library);
+  preloader.addLibraryName("default");
+  preloader.load();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front(), "progress 0/300");
+  loop.runUntil([&] { return std::find(journal.begin(), journal.end(), "load default") != journal.end(); });
+  named->finish();
+  EXPECT_TRUE(preloader.complete);
+  EXPECT_EQ(journal[journal.size() - 2], "progress 300/300");
 }
 
 TEST_F(PreloaderTest, NamesThatAreLoadedAlreadyCompleteInsideLoadOnce) {

@@ -70,6 +70,14 @@ TEST_F(ShippedAssetsTest, PreloadsLoadingAndDefaultThenHandsOverOnce) {
   auto text = openfl::utils::Assets::getText("data/vesk.dat");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "{\"width\":800,\"height\":600}\n{\"0\":\"none\"}\n");
+
+  // Preloading is over: a library not loaded yet is no longer "not yet preloaded".
+  try {
+    openfl::utils::Assets::getText("vesk:data/vesk.dat");
+    ADD_FAILURE() << "expected the error log to raise";
+  } catch (const runtime::Error& error) {
+    EXPECT_EQ(error.text(), "[lime.utils.Assets] ERROR: There is no asset library named \"vesk\"");
+  }
 }
 
 TEST_F(ShippedAssetsTest, AMissingManifestNeverHandsOver) {
