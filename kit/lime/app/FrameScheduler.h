@@ -15,6 +15,7 @@ class FrameScheduler {
   // no frames.
   void start(double now, double framesPerSecond) {
     active_ = framesPerSecond > 0 && std::isfinite(framesPerSecond);
+    rate_ = active_ ? framesPerSecond : 0;
     period_ = active_ ? 1000.0 / framesPerSecond : 0;
     origin_ = now;
     index_ = 0;
@@ -28,7 +29,9 @@ class FrameScheduler {
 
   bool active() const { return active_; }
   double period() const { return period_; }
-  double deadline() const { return origin_ + double(index_) * period_; }
+  // index * 1000 / rate rather than index * period: whole-millisecond deadlines
+  // (frame 240 at 30/s is 8000 ms) come out exact.
+  double deadline() const { return active_ ? origin_ + double(index_) * 1000.0 / rate_ : origin_; }
   bool due(double now) const { return active_ && now >= deadline(); }
 
   // Milliseconds until the next frame: 0 when due, negative when there are no frames.
@@ -41,12 +44,13 @@ class FrameScheduler {
   // Called once a frame drawn at `now` is done.
   void frameDone(double now) {
     std::int64_t next = index_ + 1;
-    std::int64_t afterNow = std::int64_t(std::floor((now - origin_) / period_)) + 1;
+    std::int64_t afterNow = std::int64_t(std::floor((now - origin_) * rate_ / 1000.0)) + 1;
     index_ = next > afterNow ? next : afterNow;
   }
 
  private:
   bool active_ = false;
+  double rate_ = 0;
   double period_ = 0;
   double origin_ = 0;
   std::int64_t index_ = 0;

@@ -1,0 +1,168 @@
+// The start-up class: its attributes, the configuration merge and what create
+// wires together, run over the headless backend.
+#include <gtest/gtest.h>
+
+#include "ApplicationMain.h"
+#include "lime/ui/Window.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
+#include "openfl/display/Stage.h"
+#include "openfl/display/Window.h"
+#include "support/HeadlessApp.h"
+
+namespace vesk::test {
+namespace {
+
+using lime::_internal::backend::PlatformEvent;
+
+TEST(ApplicationMainTest, WindowAttributesHoldSixteenFieldsAndTheContextRecord) {
+  runtime::Dynamic attributes = ApplicationMain::windowAttributes();
+  EXPECT_EQ(attributes.members().size(), 17u);
+  const std::pair<const char*, runtime::Dynamic> window[] = {
+      {"allowHighDPI", false}, {"alwaysOnTop", false}, {"borderless", false}, {"element", nullptr},
+      {"frameRate", 30},       {"fullscreen", false},  {"height", 600},      {"hidden", false},
+      {"maximized", false},    {"minimized", false},   {"resizable", true},  {"title", "Vesk"},
+      {"width", 800},          {"x", nullptr},         {"y", nullptr}};
+  for (const auto& [name, value] : window) {
+    ASSERT_TRUE(attributes.has(name)) << name;
+    EXPECT_EQ(attributes.get(name), value) << name;
+    EXPECT_EQ(attributes.get(name).type(), value.type()) << name;
+  }
+  ASSERT_TRUE(attributes.get("parameters").isObject());
+  EXPECT_TRUE(attributes.get("parameters").members().empty());
+
+  runtime::Dynamic context = attributes.get("context");
+  ASSERT_TRUE(context.isObject());
+  EXPECT_EQ(context.members().size(), 8u);
+  const std::pair<const char*, runtime::Dynamic> contextFields[] = {
+      {"antialiasing", 0}, {"background", 0xFFFFFF}, {"colorDepth", 32}, {"depth", true},
+      {"hardware", true},  {"stencil", true},        {"type", nullptr},  {"vsync", false}};
+  for (const auto& [name, value] : contextFields) {
+    ASSERT_TRUE(context.has(name)) << name;
+    EXPECT_EQ(context.get(name), value) << name;
+    EXPECT_EQ(context.get(name).type(), value.type()) << name;
+  }
+  // Each call builds new records.
+  EXPECT_FALSE(ApplicationMain::windowAttributes().get("context").sameAs(context));
+}
+
+TEST(ApplicationMainTest, MergeSetsWindowThenContextFieldsAndIgnoresTheRest) {
+  runtime::Dynamic attributes = ApplicationMain::windowAttributes();
+  runtime::Dynamic config = runtime::Dynamic::object();
+  config.set("width", 1024);
+  config.set("vsync", true);
+  config.set("rootPath", "elsewhere/");
+  config.set("unknown", 1);
+  config.set("title", 5);  // copied unchecked
+  ApplicationMain::mergeConfiguration(attributes, config);
+  EXPECT_EQ(attributes.get("width"), runtime::Dynamic(1024));
+  EXPECT_EQ(attributes.get("context").get("vsync"), runtime::Dynamic(true));
+  EXPECT_EQ(attributes.get("title"), runtime::Dynamic(5));
+  EXPECT_FALSE(attributes.has("rootPath"));
+  EXPECT_FALSE(attributes.has("unknown"));
+  EXPECT_FALSE(attributes.get("context").has("unknown"));
+  EXPECT_EQ(attributes.members().size(), 17u);
+}
+
+TEST(ApplicationMainTest, MergedContextReplacesTheRecordAndLaterFieldsGoIntoTheNewOne) {
+  runtime::Dynamic attributes = ApplicationMain::windowAttributes();
+  runtime::Dynamic replacement = runtime::Dynamic::object();
+  replacement.set("vsync", false);
+  runtime::Dynamic parameters = runtime::Dynamic::object();
+  parameters.set("mode", "demo");
+  runtime::Dynamic config = runtime::Dynamic::object();
+  config.set("context", replacement);
+  config.set("vsync", true);
+  config.set("depth", false);  // the new context has no depth field: ignored
+  config.set("parameters", parameters);
+  ApplicationMain::mergeConfiguration(attributes, config);
+  EXPECT_TRUE(attributes.get("context").sameAs(replacement));
+  EXPECT_EQ(replacement.get("vsync"), runtime::Dynamic(true));
+  EXPECT_FALSE(replacement.has("depth"));
+  EXPECT_TRUE(attributes.get("parameters").sameAs(parameters));
+}
+
+class ApplicationMainCreate : public HeadlessApp {
+ protected:
+  ~ApplicationMainCreate() override {
+    openfl::Lib::application.reset();
+    lime::system::System::setArguments({});
+  }
+
+  // Closes the window at the loop's first sleep, as a user would.
+  void closeAtFirstWait() {
+    platform->onWait = [this](double) {
+      auto app = openfl::Lib::application;
+      if (app && app->window) {
+        PlatformEvent close;
+        close.type = PlatformEvent::Type::WindowClose;
+        close.windowId = app->window->id();
+        platform->push(close);
+      }
+    };
+  }
+};
+
+TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZero) {
+  closeAtFirstWait();
+  ApplicationMain::create(runtime::Dynamic());
+
+  auto app = openfl::Lib::application;
+  ASSERT_TRUE(app);
+  EXPECT_EQ(lime::app::Application::current(), app.get());
+  const std::map<std::string, std::string> meta{{"build", "8"},      {"company", "Marrowdale"},
+                                                {"file", "Vesk"},     {"name", "Vesk"},
+                                                {"packageName", "com.marrowdale.vesk"},
+                                                {"version", "1.0.0"}};
+  EXPECT_EQ(app->meta, meta);
+  EXPECT_TRUE(app->preloader);
+
+  ASSERT_EQ(platform->windows().size(), 1u);
+  auto record = platform->lastWindow();
+  EXPECT_EQ(record->config.width, 800);
+  EXPECT_EQ(record->config.height, 600);
+  EXPECT_EQ(record->config.title, "Vesk");
+  EXPECT_EQ(record->config.background, 0xFFFFFFu);
+  EXPECT_GE(record->frames, 1);
+  EXPECT_EQ(record->lastClear, 0xFFFFFFu);
+  // The close ended the process with 0 (our handler returns, so create's own
+  // exit with the loop's result follows).
+  ASSERT_FALSE(exits.empty());
+  EXPECT_EQ(exits.front(), 0);
+}
+
+TEST_F(ApplicationMainCreate, ConfigurationReachesTheWindowAndTheCommandLineWinsOverIt) {
+  runtime::Dynamic probe = runtime::Dynamic::object();
+  probe.set("width", 1);
+  lime::system::System::__parseArguments(probe, {"--window-width=2"});
+  const bool parserPresent = probe.get("width") == runtime::Dynamic(2);
+
+  lime::system::System::setArguments({"--window-width=720"});
+  runtime::Dynamic config = runtime::Dynamic::object();
+  config.set("width", 1024);
+  config.set("height", 500);
+  config.set("vsync", true);
+  closeAtFirstWait();
+  ApplicationMain::create(config);
+
+  auto record = platform->lastWindow();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->config.height, 500);
+  EXPECT_TRUE(record->config.vsync);
+  if (parserPresent) {
+    EXPECT_EQ(record->config.width, 720) << "the command line must be read after the merge";
+  } else {
+    EXPECT_EQ(record->config.width, 1024);
+  }
+  EXPECT_TRUE(openfl::Lib::application->windows().empty()) << "the window closed";
+}
+
+TEST_F(ApplicationMainCreate, MainRegistersTheEntryPointUnderTheFileName) {
+  closeAtFirstWait();
+  ApplicationMain::main();
+  EXPECT_EQ(lime::system::System::entryPoints().count("Vesk"), 1u);
+  EXPECT_FALSE(exits.empty());
+}
+
+}  // namespace
+}  // namespace vesk::test

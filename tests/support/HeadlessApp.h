@@ -1,0 +1,50 @@
+#pragma once
+// A fixture for the application core without a display: the headless backend, a
+// clock the test moves, and an exit handler that records codes instead of ending
+// the test process.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "lime/_internal/backend/headless/HeadlessPlatform.h"
+#include "lime/app/EventLoop.h"
+#include "lime/system/Clock.h"
+#include "lime/system/System.h"
+
+namespace vesk::test {
+
+// A clock moved by hand that the event loop treats as real time, so it passes its
+// true timeouts to the waker (a ManualClock makes every wait unbounded).
+class SteppedClock final : public lime::system::Clock {
+ public:
+  double now() const override { return now_; }
+  void set(double milliseconds) { now_ = milliseconds; }
+  void advance(double milliseconds) { now_ += milliseconds; }
+
+ private:
+  double now_ = 0;
+};
+
+class HeadlessApp : public ::testing::Test {
+ protected:
+  HeadlessApp() : platform(std::make_shared<lime::_internal::backend::headless::HeadlessPlatform>()) {
+    lime::_internal::backend::Platform::install(platform);
+    previousHandler_ = lime::system::System::setExitHandler([this](int code) { exits.push_back(code); });
+  }
+  ~HeadlessApp() override {
+    lime::system::System::setExitHandler(std::move(previousHandler_));
+    lime::_internal::backend::Platform::install(nullptr);
+  }
+
+  std::shared_ptr<lime::_internal::backend::headless::HeadlessPlatform> platform;
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+  lime::app::EventLoop loop{clock};
+  std::vector<int> exits;
+
+ private:
+  lime::system::System::ExitHandler previousHandler_;
+};
+
+}  // namespace vesk::test
