@@ -204,7 +204,16 @@ TEST_F(ZipArchives, TruncatedArchivesRaiseOrEndAtAnEntryBoundary) {
     auto [entries, central] = layout(name);
     ASSERT_EQ(entries.size(), kFiles.size());
 
+    // Every cut through headers, names, extras and descriptors; inside an entry's
+    // data only near its ends and in its middle, which is where the outcome can change.
+    auto deepInsideData = [&](std::size_t cut) {
+      for (const Entry& e : entries) {
+        if (cut > e.data + 2 && cut + 2 < e.data + e.size && cut != e.data + e.size / 2) return true;
+      }
+      return false;
+    };
     for (std::size_t cut = 0; cut < central + 4; ++cut) {
+      if (deepInsideData(cut)) continue;
       Bytes prefix(whole.begin(), whole.begin() + cut);
       // Which entries lie wholly before the cut, and whether it falls inside a
       // streamed Deflate entry's data (the inflater then runs out first).

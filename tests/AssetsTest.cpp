@@ -10,6 +10,7 @@
 #include "lime/utils/Assets.h"
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
+#include "runtime/Type.h"
 #include "support/MediaFixtures.h"
 #include "support/RegistryFixtures.h"
 
@@ -72,9 +73,13 @@ TEST_F(AssetsRoads, ManifestPathRoadRegistersBeforeItsOwnLoadAndLoadsOnce) {
   int completions = 0;
   future.onProgress([&](int loaded, int total) {
     registeredDuringProgress.push_back(Assets::getLibrary("default") != nullptr);
+    EXPECT_TRUE(loop.isLoopThread());
     EXPECT_EQ(total, 1109);
   });
-  future.onComplete([&](const std::shared_ptr<AssetLibrary>&) { ++completions; });
+  future.onComplete([&](const std::shared_ptr<AssetLibrary>&) {
+    ++completions;
+    EXPECT_TRUE(loop.isLoopThread());
+  });
   auto library = loaded(future);
   ASSERT_TRUE(library);
   EXPECT_EQ(completions, 1);
@@ -254,4 +259,20 @@ TEST_F(AssetsRoads, LookupErrorsRaiseOrPrintAndYieldNull) {
   // A binary asset is found by the text lookup and read as text; no file gives null without report.
   EXPECT_FALSE(Assets::getText("b"));
   EXPECT_FALSE(Assets::exists("vesk:x"));
+}
+
+namespace {
+// A library class whose own load raises, as a library with a malformed description does.
+class RaisingLibrary : public AssetLibrary {
+ public:
+  explicit RaisingLibrary(const std::vector<runtime::Dynamic>&) {}
+  LoadFuture load() override { throw runtime::Error("Invalid char } at position 3"); }
+};
+}  // namespace
+
+TEST_F(AssetsRoads, ALibraryWhoseOwnLoadRaisesFailsItsLoad) {
+  AssetLibrary::registerLibraryType<RaisingLibrary>("test.RaisingLibrary");
+  Assets::libraryPaths["raising"] = dir.write("manifest/raising.json", R"({"libraryType":"test.RaisingLibrary"})");
+  EXPECT_EQ(failure(Assets::loadLibrary("raising")), "Invalid char } at position 3");
+  runtime::Type::unregisterClass("test.RaisingLibrary");
 }

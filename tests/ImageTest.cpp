@@ -84,6 +84,18 @@ std::vector<DecodeCase> decodeCases() {
     greyKey.trnsKey = {{34, 0, 0}};
     cases.push_back({"grey8-trns-key", greyKey, {33, 33, 33, 255, 34, 34, 34, 0}, true});
   }
+  {
+    // Adam7 spreads a 9 x 9 picture over all seven passes.
+    PngSpec interlaced{9, 9, PngColour::Rgb, 8, std::vector<std::uint8_t>(9 * 9 * 3)};
+    interlaced.interlaced = true;
+    std::vector<std::uint8_t> rgba;
+    for (std::size_t i = 0; i < 81; ++i) {
+      const std::uint8_t rgb[] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3)};
+      std::copy(rgb, rgb + 3, interlaced.samples.begin() + std::ptrdiff_t(i * 3));
+      rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+    }
+    cases.push_back({"rgb8-interlaced", interlaced, rgba, false});
+  }
   cases.push_back({"rgba16", {2, 1, PngColour::Rgba, 16, sixteenBit({1, 2, 3, 4, 250, 128, 0, 255})},
                    {1, 2, 3, 4, 250, 128, 0, 255}, true});
   cases.push_back({"rgb16", {1, 2, PngColour::Rgb, 16, sixteenBit({5, 6, 7, 200, 201, 202})},
@@ -121,6 +133,7 @@ TEST(Image, DecodesEveryColourTypeToStraightRgba) {
   for (const auto& c : decodeCases()) {
     SCOPED_TRACE(c.name);
     const Bytes png = makePng(c.spec);
+    ASSERT_EQ(png.at(28), c.spec.interlaced ? 1 : 0);  // IHDR's interlace method
     const auto image = Image::fromBytes(png);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, int(c.spec.width));

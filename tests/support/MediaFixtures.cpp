@@ -42,8 +42,12 @@ Bytes makePng(const PngSpec& spec) {
   ihdr.height = spec.height;
   ihdr.bit_depth = spec.bitDepth;
   ihdr.color_type = static_cast<std::uint8_t>(spec.colour);
+  ihdr.interlace_method = spec.interlaced ? 1 : 0;
   check(spng_set_ihdr(ctx.get(), &ihdr), "spng_set_ihdr");
 
+  if (spec.palette.size() > 256 || spec.paletteAlpha.size() > 256) {
+    throw std::runtime_error("a palette has at most 256 entries");
+  }
   if (spec.colour == PngColour::Palette) {
     spng_plte plte{};
     plte.n_entries = static_cast<std::uint32_t>(spec.palette.size());
@@ -61,7 +65,7 @@ Bytes makePng(const PngSpec& spec) {
       trns.blue = (*spec.trnsKey)[2];
     }
     trns.n_type3_entries = static_cast<std::uint32_t>(spec.paletteAlpha.size());
-    std::memcpy(trns.type3_alpha, spec.paletteAlpha.data(), spec.paletteAlpha.size());
+    std::copy(spec.paletteAlpha.begin(), spec.paletteAlpha.end(), trns.type3_alpha);
     check(spng_set_trns(ctx.get(), &trns), "spng_set_trns");
   }
 

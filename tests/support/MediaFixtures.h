@@ -26,6 +26,7 @@ struct PngSpec {
   std::vector<std::array<std::uint8_t, 3>> palette = {};  // Palette only
   std::vector<std::uint8_t> paletteAlpha = {};            // Palette tRNS: alpha per entry
   std::optional<std::array<std::uint16_t, 3>> trnsKey = {};  // Grey (first value) or Rgb tRNS
+  bool interlaced = false;                                   // Adam7
 };
 
 // Encodes the picture; throws std::runtime_error when libspng refuses it.

@@ -79,17 +79,22 @@ inline void runOrThrow(const std::string& command) {
   }
 }
 
-// A zip archive written by Python's zipfile (Deflate): entry name -> source file.
+// A zip archive written by Info-ZIP's zip (Deflate), entries in the given order:
+// entry name -> source file. The files are laid out under their entry names in a
+// staging folder beside the archive first.
 inline void writeZip(const std::string& out, const std::vector<std::pair<std::string, std::string>>& entries) {
-  fs::create_directories(fs::path(out).parent_path());
-  std::string command =
-      "python3 -c 'import sys, zipfile\n"
-      "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
-      "for i in range(2, len(sys.argv), 2): z.write(sys.argv[i + 1], sys.argv[i])\n"
-      "z.close()' " +
-      shellQuote(out);
-  for (const auto& [name, source] : entries) command += " " + shellQuote(name) + " " + shellQuote(source);
-  runOrThrow(command);
+  fs::path archive = fs::absolute(out);
+  fs::create_directories(archive.parent_path());
+  fs::path staging = archive.string() + ".staging";
+  fs::remove_all(staging);
+  std::string names;
+  for (const auto& [name, source] : entries) {
+    fs::create_directories((staging / name).parent_path());
+    fs::copy_file(source, staging / name, fs::copy_options::overwrite_existing);
+    names += " " + shellQuote(name);
+  }
+  runOrThrow("cd " + shellQuote(staging.string()) + " && zip -q -X -D " + shellQuote(archive.string()) + names);
+  fs::remove_all(staging);
 }
 
 // tools/bundle_writer.py writing `out` with its own further arguments.

@@ -8,15 +8,30 @@ thread_local EventLoop* currentLoop = nullptr;
 }
 
 EventLoop::EventLoop(std::shared_ptr<system::Clock> clock)
-    : clock_(std::move(clock)), thread_(std::this_thread::get_id()), previous_(currentLoop) {
+    : clock_(std::move(clock)),
+      thread_(std::this_thread::get_id()),
+      previous_(currentLoop),
+      mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->loop_ = this;
   currentLoop = this;
 }
 
 EventLoop::~EventLoop() {
+  {
+    std::lock_guard<std::mutex> lock(mailbox_->mutex_);
+    mailbox_->loop_ = nullptr;
+  }
   if (currentLoop == this) currentLoop = previous_;
 }
 
 EventLoop* EventLoop::current() { return currentLoop; }
+
+bool EventLoop::Mailbox::post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (loop_ == nullptr) return false;
+  loop_->post(std::move(task));
+  return true;
+}
 
 void EventLoop::setWaker(std::shared_ptr<Waker> waker) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -27,6 +27,20 @@ class Waker {
 
 class EventLoop {
  public:
+  // Posts to a loop for as long as it exists and refuses work afterwards, for
+  // threads that may outlive the loop (the worker pool). The loop's destructor
+  // closes it, waiting for a post in progress to finish.
+  class Mailbox {
+   public:
+    // True when the task was queued; false (task dropped) once the loop is gone.
+    bool post(std::function<void()> task);
+
+   private:
+    friend class EventLoop;
+    std::mutex mutex_;
+    EventLoop* loop_ = nullptr;
+  };
+
   explicit EventLoop(std::shared_ptr<system::Clock> clock = std::make_shared<system::SteadyClock>());
   ~EventLoop();
 
@@ -44,6 +58,9 @@ class EventLoop {
 
   // Thread-safe: queue a task for the loop thread and wake it.
   void post(std::function<void()> task);
+
+  // A shared handle for posting from threads that may outlive this loop.
+  std::shared_ptr<Mailbox> mailbox() const { return mailbox_; }
 
   // Loop thread: run every task queued so far (tasks they post wait for the next
   // call). Returns how many ran.
@@ -70,6 +87,7 @@ class EventLoop {
   std::deque<std::function<void()>> queue_;
   std::thread::id thread_;
   EventLoop* previous_;
+  std::shared_ptr<Mailbox> mailbox_;
 };
 
 }  // namespace lime::app

@@ -104,11 +104,16 @@ std::shared_ptr<AudioBuffer> AudioBuffer::fromBytes(const std::uint8_t* bytes, s
   buffer->sampleRate = static_cast<int>(info->rate);
   buffer->bitsPerSample = 16;
 
-  // The declared length only sizes the first allocation; the decoded samples decide.
+  // The declared length (from the last page's granule position) only sizes the first
+  // allocation, and only when it is plausible for the file's size; the decoded
+  // samples decide the rest.
+  constexpr std::uint64_t kPlausibleExpansion = 64;
   const ogg_int64_t declaredFrames = ov_pcm_total(&file, -1);
-  if (declaredFrames > 0 &&
-      std::uint64_t(declaredFrames) <= kMaxDecodedBytes / (2u * std::uint64_t(buffer->channels))) {
-    buffer->data.reserve(std::size_t(declaredFrames) * std::size_t(buffer->channels));
+  if (declaredFrames > 0 && std::uint64_t(declaredFrames) <= kMaxDecodedBytes) {
+    const std::uint64_t declaredBytes = std::uint64_t(declaredFrames) * 2u * std::uint64_t(buffer->channels);
+    if (declaredBytes <= kMaxDecodedBytes && declaredBytes <= kPlausibleExpansion * std::uint64_t(size)) {
+      buffer->data.reserve(std::size_t(declaredFrames) * std::size_t(buffer->channels));
+    }
   }
 
   const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;

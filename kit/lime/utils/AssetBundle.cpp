@@ -31,7 +31,7 @@ constexpr std::size_t kLocalHeaderSize = 30;
 // past the end is a truncated archive.
 class Cursor {
  public:
-  Cursor(const Bytes& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+  explicit Cursor(const Bytes& bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
   std::size_t position() const { return pos_; }
   std::size_t remaining() const { return size_ - pos_; }

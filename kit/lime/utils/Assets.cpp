@@ -50,7 +50,15 @@ void fail(const std::string& id, LibraryPromise promise, const std::string& mess
 // Registers the built library, then runs its own load and passes its outcome on.
 void registerAndLoad(const std::string& id, LibraryPromise promise, const std::shared_ptr<AssetLibrary>& library) {
   Assets::registerLibrary(id, library);
-  library->load()
+  app::Future<std::shared_ptr<AssetLibrary>> ownLoad;
+  try {
+    ownLoad = library->load();
+  } catch (...) {
+    // A library whose own load raises (a malformed description, say) fails its load
+    // with the error's text instead of taking the event loop down.
+    return fail(id, promise, LoadWork::describe(std::current_exception()));
+  }
+  ownLoad
       .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
       .onComplete([id, promise](const std::shared_ptr<AssetLibrary>& loaded) mutable {
         forget(id, promise);

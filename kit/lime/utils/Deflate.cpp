@@ -40,7 +40,9 @@ Bytes Deflate::inflateRaw(const std::uint8_t* data, std::size_t size, std::size_
   Inflater inflater;
   Bytes out;
   std::size_t hintCap = size > SIZE_MAX / kMaxRatio ? SIZE_MAX : size * kMaxRatio + 64;
-  out.resize(std::max<std::size_t>(std::min({sizeHint, hintCap, kMaxTrustedHint}), 256));
+  // One byte more than the hint: with an exact hint zlib fills the buffer before it
+  // has seen the end-of-stream code, and the buffer would grow for nothing.
+  out.resize(std::max<std::size_t>(std::min({sizeHint, hintCap, kMaxTrustedHint}) + 1, 256));
 
   std::size_t inPos = 0;
   std::size_t outPos = 0;
@@ -75,7 +77,8 @@ Bytes Deflate::inflateRaw(const std::uint8_t* data, std::size_t size, std::size_
     }
   }
   out.resize(outPos);
-  out.shrink_to_fit();
+  // Give back a buffer grown well past the data, but don't pay a copy for a few bytes.
+  if (out.capacity() - outPos > outPos / 8 + 4096) out.shrink_to_fit();
   if (consumed) *consumed = inPos;
   return out;
 }

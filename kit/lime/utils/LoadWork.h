@@ -12,10 +12,7 @@
 #include <utility>
 
 #include "lime/app/EventLoop.h"
-#if __has_include("lime/system/ThreadPool.h")
 #include "lime/system/ThreadPool.h"
-#define VESK_LOADWORK_HAS_POOL 1
-#endif
 
 namespace lime::utils {
 
@@ -37,24 +34,9 @@ class LoadWork {
       done(std::move(*result));
       return;
     }
-#ifdef VESK_LOADWORK_HAS_POOL
     system::ThreadPool::shared().run<T>(
         *loop, std::move(work), std::move(done),
         [failed = std::move(failed)](std::exception_ptr error) { failed(describe(error)); });
-#else
-    // Until the kit has its worker pool the work runs on the loop, in a task of its
-    // own, so the outcome still comes on a later pass.
-    loop->post([work = std::move(work), done = std::move(done), failed = std::move(failed)] {
-      std::optional<T> result;
-      try {
-        result.emplace(work());
-      } catch (...) {
-        failed(describe(std::current_exception()));
-        return;
-      }
-      done(std::move(*result));
-    });
-#endif
   }
 
   // The text of a raised error: a runtime::Error's text, a standard exception's

@@ -1,0 +1,67 @@
+#include "lime/system/ThreadPool.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace lime::system {
+
+std::size_t ThreadPool::defaultWorkerCount() {
+  const std::size_t hardware = std::thread::hardware_concurrency();
+  return std::max<std::size_t>(1, std::min<std::size_t>(4, hardware));
+}
+
+ThreadPool::ThreadPool(std::size_t workers) {
+  workers = std::max<std::size_t>(1, workers);
+  workers_.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { workerMain(); });
+}
+
+ThreadPool::~ThreadPool() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    dropped.swap(jobs_);
+  }
+  wake_.notify_all();
+  // Destroyed outside the lock (their captures may queue work, which is refused) and
+  // before the join, so a running job that waits on something they hold can end.
+  dropped.clear();
+  for (auto& worker : workers_) worker.join();
+}
+
+ThreadPool& ThreadPool::shared() {
+  static ThreadPool pool;
+  return pool;
+}
+
+void ThreadPool::queue(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return;  // the pool is closing; see the header
+    jobs_.push_back(std::move(work));
+  }
+  wake_.notify_one();
+}
+
+void ThreadPool::workerMain() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    try {
+      job();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "[lime.system.ThreadPool] job failed: %s\n", error.what());
+    } catch (...) {
+      std::fprintf(stderr, "[lime.system.ThreadPool] job failed\n");
+    }
+  }
+}
+
+}  // namespace lime::system
