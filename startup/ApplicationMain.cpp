@@ -4,9 +4,13 @@
 
 #include "ManifestResources.h"
 #include "lime/system/System.h"
+#include "lime/utils/Preloader.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
+#include "openfl/display/DefaultPreloader.h"
+#include "openfl/display/Preloader.h"
 #include "openfl/display/Window.h"
+#include "runtime/Log.h"
 
 void ApplicationMain::main() {
   lime::system::System::__registerEntryPoint("Vesk", &ApplicationMain::create);
@@ -88,9 +92,45 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
   // 7. The window with its stage.
   app->createWindow(attributes);
 
-  // Preloading (steps 8 to 14) goes here.
+  // 8-14. Preloading; the hand-over gets the stage of the window just created. The
+  // listener holds it weakly: the stage must not outlive its window at shutdown.
+  std::weak_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
+  preload(*app->preloader, [stage] {
+    if (auto current = stage.lock()) start(current);
+  });
 
   // 15. The event loop. It returns only when it ends by itself (the exit was cancelled).
   int result = app->exec();
   lime::system::System::exit(result);
+}
+
+// ---- Preloading: steps 8 to 14 of create ----
+std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils::Preloader& kitPreloader,
+                                                                     std::function<void()> handOver) {
+  // 8. The stock display and the preloader that shows it.
+  auto display = std::make_shared<openfl::display::DefaultPreloader>();
+  auto preloader = std::make_shared<openfl::display::Preloader>(display);
+
+  // 9-11. Listeners first, so no report is missed; none is ever removed. The
+  // hand-over runs nested inside the kit preloader's completion, within start().
+  kitPreloader.onProgress.add([preloader](int loaded, int total) { preloader->update(loaded, total); });
+  kitPreloader.onComplete.add([preloader] { preloader->start(); });
+  preloader->onComplete.add(std::move(handOver));
+
+  // 12-14. The preload set, in list order, then load.
+  if (ManifestResources::preloadLibraries) {
+    for (const auto& library : *ManifestResources::preloadLibraries) kitPreloader.addLibrary(library);
+  }
+  if (ManifestResources::preloadLibraryNames) {
+    for (const auto& name : *ManifestResources::preloadLibraryNames) kitPreloader.addLibraryName(name);
+  }
+  kitPreloader.load();
+  return preloader;
+}
+// ---- end of preloading ----
+
+// Placeholder until the document class exists: records the hand-over only.
+void ApplicationMain::start(const std::shared_ptr<openfl::display::Stage>& stage) {
+  (void)stage;
+  VESK_TRACE("[ApplicationMain.start]");
 }

@@ -4,6 +4,8 @@
 
 #include "ApplicationMain.h"
 #include "lime/ui/Window.h"
+#include "lime/utils/Assets.h"
+#include "lime/utils/Log.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Stage.h"
@@ -84,9 +86,17 @@ TEST(ApplicationMainTest, MergedContextReplacesTheRecordAndLaterFieldsGoIntoTheN
 
 class ApplicationMainCreate : public HeadlessApp {
  protected:
+  // These run without the data tree: the preloader's failed loads are printed
+  // instead of raised, so they cannot race the window's close out of the loop.
+  ApplicationMainCreate() { lime::utils::Log::throwErrors = false; }
   ~ApplicationMainCreate() override {
     openfl::Lib::application.reset();
     lime::system::System::setArguments({});
+    lime::utils::Log::throwErrors = true;
+    lime::utils::Assets::libraries.clear();
+    lime::utils::Assets::bundlePaths.clear();
+    lime::utils::Assets::libraryPaths.clear();
+    lime::utils::Assets::preloadComplete = false;
   }
 
   // Closes the window at the loop's first sleep, as a user would.

@@ -1,0 +1,31 @@
+#include "openfl/utils/Assets.h"
+
+#include "lime/utils/Assets.h"
+
+namespace openfl::utils {
+
+std::optional<std::string> Assets::getText(const std::string& id) { return lime::utils::Assets::getText(id); }
+
+std::shared_ptr<display::BitmapData> Assets::getBitmapData(const std::string& id) {
+  return display::BitmapData::fromImage(lime::utils::Assets::getImage(id));
+}
+
+std::shared_ptr<media::Sound> Assets::getSound(const std::string& id) {
+  return media::Sound::fromAudioBuffer(lime::utils::Assets::getAudioBuffer(id));
+}
+
+lime::app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& id) {
+  lime::app::Promise<std::shared_ptr<AssetLibrary>> promise;
+  auto result = promise.future();
+  lime::utils::Assets::loadLibrary(id)
+      .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
+      .onComplete([promise, id](const std::shared_ptr<lime::utils::AssetLibrary>& library) mutable {
+        auto own = AssetLibrary::fromLimeLibrary(library);
+        if (own && own != library) lime::utils::Assets::registerLibrary(id, own);
+        promise.complete(own);
+      })
+      .onError([promise](const runtime::Dynamic& error) mutable { promise.error(error); });
+  return result;
+}
+
+}  // namespace openfl::utils

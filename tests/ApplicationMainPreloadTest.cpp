@@ -1,0 +1,71 @@
+// create's preloading over the headless backend and the shipped data tree: the kit's
+// preloader completes on the loop and the stage is handed over, inside exec.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ApplicationMain.h"
+#include "lime/ui/Window.h"
+#include "lime/utils/Assets.h"
+#include "lime/utils/Log.h"
+#include "lime/utils/Preloader.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
+#include "runtime/Log.h"
+#include "support/HeadlessApp.h"
+
+namespace vesk::test {
+namespace {
+
+using lime::_internal::backend::PlatformEvent;
+
+class ApplicationMainPreload : public HeadlessApp {
+ protected:
+  ApplicationMainPreload() {
+    runtime::setTraceSink([this](const std::string& line) { traces.push_back(line); });
+  }
+  ~ApplicationMainPreload() override {
+    runtime::setTraceSink({});
+    openfl::Lib::application.reset();
+    lime::utils::Assets::libraries.clear();
+    lime::utils::Assets::bundlePaths.clear();
+    lime::utils::Assets::libraryPaths.clear();
+    lime::utils::Assets::preloadComplete = false;
+  }
+
+  std::vector<std::string> traces;
+};
+
+TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) {
+  // The loop spins while the loads run on the workers; once preloading is over the
+  // window is closed, as a user would.
+  platform->onWait = [this](double) {
+    auto app = openfl::Lib::application;
+    if (app && app->window && app->preloader->complete) {
+      PlatformEvent close;
+      close.type = PlatformEvent::Type::WindowClose;
+      close.windowId = app->window->id();
+      platform->push(close);
+    }
+  };
+  runtime::Dynamic config = runtime::Dynamic::object();
+  config.set("rootPath", std::string(VESK_TOOLS_DIR) + "/../assets");
+  ApplicationMain::create(config);
+
+  auto app = openfl::Lib::application;
+  ASSERT_TRUE(app);
+  EXPECT_TRUE(app->preloader->complete);
+  EXPECT_EQ(app->preloader->libraryNames(), (std::vector<std::string>{"loading", "default"}));
+  EXPECT_TRUE(lime::utils::Assets::preloadComplete);
+  // The hand-over ran once (start is a placeholder that traces it for now).
+  EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                          [](const std::string& line) { return line.find("[ApplicationMain.start]") != std::string::npos; }),
+            1);
+  ASSERT_FALSE(exits.empty());
+  EXPECT_EQ(exits.front(), 0);
+}
+
+}  // namespace
+}  // namespace vesk::test

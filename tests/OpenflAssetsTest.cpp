@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lime/app/EventLoop.h"
+#include "lime/utils/AssetLibrary.h"
+#include "lime/utils/AssetManifest.h"
+#include "lime/utils/Assets.h"
+#include "lime/utils/Log.h"
+#include "openfl/utils/AssetLibrary.h"
+#include "openfl/utils/Assets.h"
+#include "runtime/Error.h"
+#include "support/MediaFixtures.h"
+
+namespace fs = std::filesystem;
+using lime::utils::Assets;
+using lime::utils::Log;
+
+namespace {
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// A data tree like the shipped one, in a temporary folder of its own: a manifest
+// under manifest/ whose entries name files under data/.
+class OpenflAssetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset();
+    std::string pattern = (fs::temp_directory_path() / "vesk-openfl-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+
+    writeFile(root / "data/vesk.dat", std::string("{\"width\":800,\"height\":600}\n"));
+    writeFile(root / "data/raw.bin", std::string("raw text"));
+    writeFile(root / "data/fin.png", testsupport::makeRgbaPng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}));
+    auto ogg = testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, 440), 1, 22050);
+    writeFile(root / "data/audio/theme.ogg", ogg);
+    writeFile(root / "data/audio/vesk[0].ogg", ogg);
+    writeFile(root / "manifest/default.json", std::string(R"({"rootPath": "../", "assets": [
+      {"id": "data/vesk.dat", "path": "data/vesk.dat", "type": "TEXT"},
+      {"id": "data/raw.bin", "path": "data/raw.bin", "type": "BINARY"},
+      {"id": "data/fin.png", "path": "data/fin.png", "type": "IMAGE"},
+      {"id": "data/audio/theme.ogg", "path": "data/audio/theme.ogg", "type": "MUSIC"},
+      {"id": "data/audio/vesk[0].ogg", "path": "data/audio/vesk[0].ogg", "type": "SOUND"},
+      {"id": "data/gone.txt", "path": "data/gone.txt", "type": "TEXT"}
+    ]})"));
+    manifestPath = (root / "manifest/default.json").string();
+  }
+
+  void TearDown() override {
+    reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  static void reset() {
+    Assets::libraries.clear();
+    Assets::bundlePaths.clear();
+    Assets::libraryPaths.clear();
+    Assets::preloadComplete = false;
+    Log::throwErrors = true;
+  }
+
+  // Builds the "default" library from the manifest and registers it, as its load does.
+  std::shared_ptr<lime::utils::AssetLibrary> registerDefault() {
+    auto manifest = lime::utils::AssetManifest::fromFile(manifestPath);
+    EXPECT_TRUE(manifest && *manifest);
+    auto library = lime::utils::AssetLibrary::fromManifest(*manifest);
+    Assets::registerLibrary("default", library);
+    return library;
+  }
+
+  // The error-log line a lookup raises, or "" when it raises nothing.
+  static std::string raised(const std::function<void()>& lookup) {
+    try {
+      lookup();
+    } catch (const runtime::Error& error) {
+      return error.text();
+    }
+    return "";
+  }
+
+  fs::path root;
+  std::string manifestPath;
+};
+
+TEST_F(OpenflAssetsTest, LookupsFindTheirAcceptedTypes) {
+  registerDefault();
+  auto text = openfl::utils::Assets::getText("data/vesk.dat");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "{\"width\":800,\"height\":600}\n");
+  EXPECT_EQ(openfl::utils::Assets::getText("default:data/vesk.dat"), text);
+  EXPECT_EQ(openfl::utils::Assets::getText("data/raw.bin"), "raw text");  // BINARY reads as text
+
+  auto picture = openfl::utils::Assets::getBitmapData("data/fin.png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 2);
+  EXPECT_EQ(picture->height(), 1);
+
+  for (const char* id : {"data/audio/theme.ogg", "data/audio/vesk[0].ogg"}) {  // MUSIC and SOUND alike
+    SCOPED_TRACE(id);
+    auto sound = openfl::utils::Assets::getSound(id);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->buffer()->channels, 1);
+    EXPECT_EQ(sound->buffer()->sampleRate, 22050);
+  }
+
+  // Listed, but the file is not there: null with no report.
+  EXPECT_EQ(raised([] { EXPECT_FALSE(openfl::utils::Assets::getText("data/gone.txt")); }), "");
+}
+
+TEST_F(OpenflAssetsTest, MissingLibraryOrAssetGoesToTheRegistrysErrorLog) {
+  struct Case {
+    const char* label;
+    std::function<bool()> lookup;  // true when it gave something
+    bool registered;
+    bool preloaded;
+    std::string line;
+  };
+  const std::string noDefault = "[lime.utils.Assets] ERROR: There is no asset library named \"default\"";
+  const std::vector<Case> cases = {
+      {"text, before preloading", [] { return bool(openfl::utils::Assets::getText("data/vesk.dat")); }, false, false,
+       noDefault + ", or it is not yet preloaded"},
+      {"picture, before preloading", [] { return bool(openfl::utils::Assets::getBitmapData("data/fin.png")); }, false,
+       false, noDefault + ", or it is not yet preloaded"},
+      {"sound, after preloading", [] { return bool(openfl::utils::Assets::getSound("data/audio/theme.ogg")); }, false,
+       true, noDefault},
+      {"other library", [] { return bool(openfl::utils::Assets::getText("vesk:data/vesk.dat")); }, true, true,
+       "[lime.utils.Assets] ERROR: There is no asset library named \"vesk\""},
+      {"text not listed", [] { return bool(openfl::utils::Assets::getText("data/none.dat")); }, true, false,
+       "[lime.utils.Assets] ERROR: There is no TEXT asset with an ID of \"data/none.dat\""},
+      {"picture listed as text", [] { return bool(openfl::utils::Assets::getBitmapData("data/vesk.dat")); }, true,
+       true, "[lime.utils.Assets] ERROR: There is no IMAGE asset with an ID of \"data/vesk.dat\""},
+      {"sound listed as picture", [] { return bool(openfl::utils::Assets::getSound("default:data/fin.png")); }, true,
+       true, "[lime.utils.Assets] ERROR: There is no SOUND asset with an ID of \"default:data/fin.png\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset();
+    if (c.registered) registerDefault();
+    Assets::preloadComplete = c.preloaded;
+
+    EXPECT_EQ(raised([&] { c.lookup(); }), c.line);
+
+    // With raising off the line is printed and the lookup gives null.
+    Log::throwErrors = false;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.lookup());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line + "\n");
+  }
+}
+
+TEST_F(OpenflAssetsTest, LoadLibraryWrapsAPlainLibraryAndRegistersTheWrapper) {
+  lime::app::EventLoop loop;
+  Assets::libraryPaths["default"] = manifestPath;
+  std::vector<int> progress;
+  std::shared_ptr<openfl::utils::AssetLibrary> loaded;
+  auto future = openfl::utils::Assets::loadLibrary("default");
+  future.onComplete([&](const std::shared_ptr<openfl::utils::AssetLibrary>& library) { loaded = library; });
+  future.onError([](const runtime::Dynamic& error) { FAIL() << error.toString(); });
+  loop.runUntil([&] { return future.isComplete() || future.isError(); });
+
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(loaded->proxy());
+  EXPECT_EQ(Assets::getLibrary("default"), loaded);
+  EXPECT_EQ(openfl::utils::Assets::getText("data/raw.bin"), "raw text");  // through the wrapper
+
+  // A second load meets the wrapper and keeps it.
+  auto again = openfl::utils::Assets::loadLibrary("default");
+  loop.runUntil([&] { return again.isComplete() || again.isError(); });
+  ASSERT_TRUE(again.isComplete());
+  EXPECT_EQ(again.value(), loaded);
+  EXPECT_EQ(Assets::getLibrary("default"), loaded);
+}
+
+TEST_F(OpenflAssetsTest, LoadLibraryKeepsADisplayKitLibraryAndPassesFailuresOn) {
+  auto own = std::make_shared<openfl::utils::AssetLibrary>();
+  Assets::registerLibrary("own", own);
+  auto kept = openfl::utils::Assets::loadLibrary("own");
+  ASSERT_TRUE(kept.isComplete());
+  EXPECT_EQ(kept.value(), own);
+  EXPECT_EQ(Assets::getLibrary("own"), own);
+
+  lime::app::EventLoop loop;
+  Assets::bundlePaths["vesk"] = (root / "lib/vesk.zip").string();  // not there
+  auto failed = openfl::utils::Assets::loadLibrary("vesk");
+  loop.runUntil([&] { return failed.isComplete() || failed.isError(); });
+  ASSERT_TRUE(failed.isError());
+  EXPECT_EQ(failed.error().toString(), "There is no asset library with an ID of \"vesk\"");
+  EXPECT_FALSE(Assets::getLibrary("vesk"));
+}
+
+}  // namespace

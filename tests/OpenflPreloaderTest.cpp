@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "openfl/display/DefaultPreloader.h"
+#include "openfl/display/Preloader.h"
+
+namespace {
+
+// Records what the preloader tells its display, in order.
+class RecordingDisplay : public openfl::display::DefaultPreloader {
+ public:
+  explicit RecordingDisplay(std::vector<std::string>& journal) : journal_(journal) {}
+  void onUpdate(int loaded, int total) override {
+    DefaultPreloader::onUpdate(loaded, total);
+    journal_.push_back("update " + std::to_string(loaded) + "/" + std::to_string(total));
+  }
+  void onLoaded() override {
+    DefaultPreloader::onLoaded();
+    journal_.push_back("loaded");
+  }
+  void onUnload() override {
+    DefaultPreloader::onUnload();
+    journal_.push_back("unload");
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+TEST(OpenflPreloader, StartClosesTheDisplayThenCompletesOnceWithinTheCall) {
+  std::vector<std::string> journal;
+  auto display = std::make_shared<RecordingDisplay>(journal);
+  openfl::display::Preloader preloader(display);
+  EXPECT_TRUE(preloader.isShown());
+  preloader.onComplete.add([&] {
+    journal.push_back(std::string("complete, shown ") + (preloader.isShown() ? "yes" : "no"));
+  });
+
+  preloader.update(100, 400);
+  EXPECT_DOUBLE_EQ(display->percentLoaded(), 0.25);
+  preloader.start();
+  EXPECT_TRUE(display->isLoaded());
+  EXPECT_TRUE(display->isUnloaded());
+  EXPECT_TRUE(preloader.isComplete());
+  preloader.start();
+  preloader.update(400, 400);  // the display is down: no more progress
+  EXPECT_EQ(journal, (std::vector<std::string>{"update 100/400", "loaded", "unload", "complete, shown no"}));
+}
+
+TEST(OpenflPreloader, DefaultDisplayBar) {
+  openfl::display::Preloader preloader;
+  ASSERT_TRUE(preloader.display());
+  auto& bar = *preloader.display();
+  EXPECT_EQ(bar.percentLoaded(), 0);  // total unknown
+  preloader.update(50, 0);
+  EXPECT_EQ(bar.percentLoaded(), 0);
+  preloader.update(300, 200);  // never past full
+  EXPECT_EQ(bar.percentLoaded(), 1);
+  EXPECT_EQ(bar.loaded(), 300);
+  EXPECT_EQ(bar.total(), 200);
+}
+
+}  // namespace
