@@ -2,24 +2,17 @@
 
 #include <limits>
 
+#include "runtime/StringTools.h"
+
 namespace runtime {
 namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::optional<std::int32_t> parseHex(std::string_view digits) {
   std::uint64_t value = 0;
   bool any = false;
   bool tooWide = false;
   for (char c : digits) {
-    int digit = hexDigit(c);
+    int digit = StringTools::hexDigit(c);
     if (digit < 0) break;
     any = true;
     // Keep consuming digits once too wide: the result is -1 whatever follows.
@@ -39,7 +32,7 @@ std::optional<std::int32_t> Std::parseInt(std::string_view text) {
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return parseHex(text.substr(2));
 
   std::size_t pos = 0;
-  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  while (pos < text.size() && StringTools::isSpace(text[pos])) ++pos;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
 

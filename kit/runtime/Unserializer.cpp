@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "runtime/Error.h"
+#include "runtime/StringTools.h"
 
 namespace runtime {
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,8 +48,8 @@ std::string percentDecode(std::string_view encoded) {
   bytes.reserve(encoded.size());
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     char c = encoded[i];
-    if (c == '%' && i + 2 < encoded.size() && hexDigit(encoded[i + 1]) >= 0 && hexDigit(encoded[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2])));
+    if (c == '%' && i + 2 < encoded.size() && StringTools::hexDigit(encoded[i + 1]) >= 0 && StringTools::hexDigit(encoded[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(StringTools::hexDigit(encoded[i + 1]) * 16 + StringTools::hexDigit(encoded[i + 2])));
       i += 2;
     } else if (c == '+') {
       bytes.push_back(' ');
