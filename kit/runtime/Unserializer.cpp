@@ -15,7 +15,6 @@
 namespace runtime {
 namespace {
 
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the well-formed UTF-8 sequence at text[pos], or 0 when there is none.
