@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,10 +12,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/DynamicBuilder.h"
 #include "runtime/Error.h"
 
 namespace runtime {
 namespace {
+
+using detail::Raw;
+using detail::RawMember;
+using detail::TreeBuilder;
 
 // --- characters, counted the way error messages count them ---
 
@@ -104,14 +108,14 @@ inline int hexValue(char c) {
 // a single shared text per content, which saves an allocation per repeat.
 class TextPool {
  public:
-  const Dynamic& get(std::string_view text) {
+  Raw get(std::string_view text, TreeBuilder& builder) {
     if (slots_.empty()) slots_.resize(256);
     const std::uint64_t hash = hashOf(text);
     std::size_t mask = slots_.size() - 1;
     std::size_t index = hash & mask;
     for (;;) {
       Slot& slot = slots_[index];
-      if (slot.text.isNull()) break;
+      if (slot.text.type == Dynamic::Type::Null) break;
       // Up to 8 bytes the hash is a one-to-one function of the content and length.
       if (slot.hash == hash && slot.view.size() == text.size() &&
           (text.size() <= 8 || std::memcmp(slot.view.data(), text.data(), text.size()) == 0)) {
@@ -123,20 +127,22 @@ class TextPool {
       grow();
       mask = slots_.size() - 1;
       index = hash & mask;
-      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
+      while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
     }
     ++used_;
-    slots_[index].hash = hash;
-    slots_[index].text = Dynamic(text);
-    slots_[index].view = slots_[index].text.asString();  // stays put: the pool holds the text
-    return slots_[index].text;
+    Slot& slot = slots_[index];
+    slot.hash = hash;
+    slot.text = builder.text(text);
+    // The arena's copy stays put while the reading lasts.
+    slot.view = TreeBuilder::view(slot.text);
+    return slot.text;
   }
 
  private:
   struct Slot {
     std::uint64_t hash = 0;
     std::string_view view;
-    Dynamic text;
+    Raw text;
   };
 
   static std::uint64_t hashOf(std::string_view text) {
@@ -166,10 +172,10 @@ class TextPool {
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (auto& slot : old) {
-      if (slot.text.isNull()) continue;
+      if (slot.text.type == Dynamic::Type::Null) continue;
       std::size_t index = slot.hash & mask;
-      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
-      slots_[index] = std::move(slot);
+      while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
+      slots_[index] = slot;
     }
   }
 
@@ -216,11 +222,12 @@ double outOfRange(bool negative, std::string_view digits, long exponent) {
 
 class Reader {
  public:
-  Reader(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+  Reader(const char* begin, const char* end)
+      : begin_(begin), p_(begin), end_(end), builder_(static_cast<std::size_t>(end - begin)) {}
 
   Dynamic run() {
     skipWhite();
-    Dynamic value;
+    Raw value;
     for (;;) {
       // A value is needed here.
       if (p_ == end_) failChar(p_);
@@ -230,7 +237,7 @@ class Reader {
           skipWhite();
           if (p_ < end_ && *p_ == '}') {
             ++p_;
-            value = Dynamic::object();
+            value = builder_.object(nullptr, 0);
             break;
           }
           frames_.push_back({true, members_.size()});
@@ -241,15 +248,15 @@ class Reader {
           skipWhite();
           if (p_ < end_ && *p_ == ']') {
             ++p_;
-            value = Dynamic::array();
+            value = builder_.array(nullptr, 0);
             break;
           }
           frames_.push_back({false, elements_.size()});
           continue;
         case '"': value = readText(false); break;
-        case 't': value = readWord("true", 4, Dynamic(true)); break;
-        case 'f': value = readWord("false", 5, Dynamic(false)); break;
-        case 'n': value = readWord("null", 4, Dynamic()); break;
+        case 't': value = readWord("true", 4, Raw::boolean(true)); break;
+        case 'f': value = readWord("false", 5, Raw::boolean(false)); break;
+        case 'n': value = readWord("null", 4, Raw()); break;
         case '-':
         case '0':
         case '1':
@@ -268,13 +275,13 @@ class Reader {
         if (frames_.empty()) {
           skipWhite();
           if (p_ != end_) failChar(p_);
-          return value;
+          return builder_.finish(value);
         }
         const Frame frame = frames_.back();
         if (frame.object) {
-          members_.back().value = std::move(value);
+          members_.back().value = value;
         } else {
-          elements_.push_back(std::move(value));
+          elements_.push_back(value);
         }
         skipWhite();
         if (p_ == end_) failChar(p_);
@@ -325,31 +332,28 @@ class Reader {
   // After "{" or ",": a name, then ":", then the member's value is needed.
   void readMemberName() {
     if (p_ == end_ || *p_ != '"') failChar(p_);
-    Dynamic name = readText(true);
+    const Raw name = readText(true);
     skipWhite();
     if (p_ == end_ || *p_ != ':') failChar(p_);
     ++p_;
     skipWhite();
-    members_.push_back(Member{std::move(name), Dynamic()});
+    members_.push_back(RawMember{name, Raw()});
   }
 
-  Dynamic closeArray(std::size_t start) {
-    auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);
-    Dynamic array = Dynamic::array(
-        std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(elements_.end())));
-    elements_.erase(first, elements_.end());
+  // The container's elements leave the reader's stack for storage of exactly their size.
+  Raw closeArray(std::size_t start) {
+    const Raw array = builder_.array(elements_.data() + start, elements_.size() - start);
+    elements_.resize(start);
     return array;
   }
 
-  Dynamic closeObject(std::size_t start) {
-    auto first = members_.begin() + static_cast<std::ptrdiff_t>(start);
-    Dynamic object = Dynamic::object(
-        std::vector<Member>(std::make_move_iterator(first), std::make_move_iterator(members_.end())));
-    members_.erase(first, members_.end());
+  Raw closeObject(std::size_t start) {
+    const Raw object = builder_.object(members_.data() + start, members_.size() - start);
+    members_.resize(start);
     return object;
   }
 
-  Dynamic readWord(const char* word, std::size_t length, Dynamic value) {
+  Raw readWord(const char* word, std::size_t length, Raw value) {
     if (static_cast<std::size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) failChar(p_);
     p_ += length;
     return value;
@@ -374,13 +378,13 @@ class Reader {
 
   static constexpr std::size_t kSharedTextLimit = 32;
 
-  Dynamic makeText(std::string_view text, bool name) {
-    if (name || text.size() <= kSharedTextLimit) return pool_.get(text);
-    return Dynamic(text);
+  Raw makeText(std::string_view text, bool name) {
+    if (name || text.size() <= kSharedTextLimit) return pool_.get(text, builder_);
+    return builder_.text(text);
   }
 
   // At the opening '"'.
-  Dynamic readText(bool name) {
+  Raw readText(bool name) {
     const char* start = ++p_;
     const char* stop = findTextStop(start);
     if (stop == end_) failUnclosed();
@@ -463,7 +467,7 @@ class Reader {
   }
 
   // At '-' or a digit. Checks the number's form first, then converts it.
-  Dynamic readNumber() {
+  Raw readNumber() {
     const char* start = p_;
     const char* p = p_;
     const bool negative = *p == '-';
@@ -513,17 +517,17 @@ class Reader {
       for (const char* q = integerStart; q < integerEnd; ++q) value = value * 10 + (*q - '0');
       if (negative) value = -value;
       if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-        return Dynamic(static_cast<int>(value));
+        return Raw::integer(static_cast<std::int32_t>(value));
       }
-      return Dynamic(static_cast<double>(value));  // exact rounding of a 64-bit integer
+      return Raw::number(static_cast<double>(value));  // exact rounding of a 64-bit integer
     }
 
     const double number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd,
                                   exponent);
     if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
-      return Dynamic(static_cast<int>(number));
+      return Raw::integer(static_cast<std::int32_t>(number));
     }
-    return Dynamic(number);
+    return Raw::number(number);
   }
 
   // The correctly rounded value of a well-formed number.
@@ -559,9 +563,10 @@ class Reader {
   const char* p_;
   const char* end_;
   std::vector<Frame> frames_;
-  std::vector<Dynamic> elements_;  // elements of the open arrays, innermost last
-  std::vector<Member> members_;    // members of the open objects, innermost last
-  std::string scratch_;            // a text with escapes, while it is decoded
+  std::vector<Raw> elements_;        // elements of the open arrays, innermost last
+  std::vector<RawMember> members_;  // members of the open objects, innermost last
+  std::string scratch_;             // a text with escapes, while it is decoded
+  TreeBuilder builder_;             // declared before the pool, which points into its arena
   TextPool pool_;
 };
 
