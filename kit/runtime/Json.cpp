@@ -473,23 +473,46 @@ class Reader {
     const bool negative = *p == '-';
     if (negative) ++p;
     if (p == end_) failNumber(start, p);
+    // The digits gather into `mantissa` as they are checked, up to 19 of them
+    // (leading zeros included), which a 64-bit integer always holds.
+    std::uint64_t mantissa = 0;
+    int gathered = 0;
+    bool whole = true;  // every digit is in the mantissa
     const char* integerStart = p;
     if (*p == '0') {
       ++p;
       if (p < end_ && isDigit(*p)) failNumber(start, p);
     } else if (isDigit(*p)) {
-      while (p < end_ && isDigit(*p)) ++p;
+      do {
+        if (gathered < 19) {
+          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+          ++gathered;
+        } else {
+          whole = false;
+        }
+        ++p;
+      } while (p < end_ && isDigit(*p));
     } else {
       failNumber(start, p);
     }
     const char* integerEnd = p;
     const char* fractionEnd = p;
+    long scale = 0;  // the power of ten the mantissa's last digit stands for
     bool fraction = false;
     if (p < end_ && *p == '.') {
       fraction = true;
       ++p;
       if (p == end_ || !isDigit(*p)) failNumber(start, p);
-      while (p < end_ && isDigit(*p)) ++p;
+      do {
+        if (gathered < 19) {
+          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+          ++gathered;
+          --scale;
+        } else {
+          whole = false;
+        }
+        ++p;
+      } while (p < end_ && isDigit(*p));
       fractionEnd = p;
     }
     long exponent = 0;
@@ -511,19 +534,26 @@ class Reader {
     }
     p_ = p;
 
-    const std::size_t integerDigits = static_cast<std::size_t>(integerEnd - integerStart);
-    if (!fraction && !hasExponent && integerDigits <= 18) {
-      std::int64_t value = 0;
-      for (const char* q = integerStart; q < integerEnd; ++q) value = value * 10 + (*q - '0');
-      if (negative) value = -value;
+    if (!fraction && !hasExponent && gathered <= 18) {
+      const std::int64_t value = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
       if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
         return Raw::integer(static_cast<std::int32_t>(value));
       }
       return Raw::number(static_cast<double>(value));  // exact rounding of a 64-bit integer
     }
 
-    const double number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd,
-                                  exponent);
+    double number;
+    scale += exponent;
+    if (mantissa == 0 && whole) {
+      number = negative ? -0.0 : 0.0;
+    } else if (whole && mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      // Both operands are exact doubles: one operation rounds correctly.
+      number = static_cast<double>(mantissa);
+      number = scale < 0 ? number / kExactPowersOfTen[-scale] : number * kExactPowersOfTen[scale];
+      if (negative) number = -number;
+    } else {
+      number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd, exponent);
+    }
     if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
       return Raw::integer(static_cast<std::int32_t>(number));
     }
