@@ -392,6 +392,9 @@ void disposeArena(Arena* arena) noexcept {
 
 // --- building a tree in an arena ---
 
+static_assert(sizeof(Raw) == sizeof(Dynamic) && alignof(Raw) == alignof(Dynamic));
+static_assert(sizeof(RawMember) == sizeof(Member));
+
 TreeBuilder::TreeBuilder(std::size_t sizeHint) : arena_(new Arena(sizeHint)) {}
 
 TreeBuilder::~TreeBuilder() {
@@ -420,8 +423,9 @@ Raw TreeBuilder::array(const Raw* elements, std::size_t count) {
   rep->next = nullptr;
   rep->data = nullptr;
   if (count) {
-    auto* storage = static_cast<Dynamic*>(arena_->allocate(count * sizeof(Dynamic)));
-    for (std::size_t i = 0; i < count; ++i) Access::place(&storage[i], elements[i]);
+    void* storage = arena_->allocate(count * sizeof(Dynamic));
+    // Raw has Dynamic's layout, and a value's bits are the value (see Access::prepare).
+    std::memcpy(storage, elements, count * sizeof(Dynamic));
     rep->data = storage;
   }
   return Access::raw(Dynamic::Type::Array, rep);
@@ -441,6 +445,15 @@ Raw TreeBuilder::object(const RawMember* members, std::size_t count) {
   rep->data = storage;
   std::uint32_t size = 0;
   if (count <= ObjectRep::kIndexThreshold) {
+    bool repeated = false;
+    for (std::size_t i = 1; i < count && !repeated; ++i) {
+      for (std::size_t j = 0; j < i; ++j) repeated |= members[j].name.u.ptr == members[i].name.u.ptr;
+    }
+    if (!repeated) {
+      std::memcpy(static_cast<void*>(storage), members, count * sizeof(Member));
+      rep->size = static_cast<std::uint32_t>(count);
+      return Access::raw(Dynamic::Type::Object, rep);
+    }
     for (std::size_t i = 0; i < count; ++i) {
       std::uint32_t j = 0;
       while (j < size && Access::shared(storage[j].name) != members[i].name.u.ptr) ++j;

@@ -116,9 +116,7 @@ class TextPool {
     for (;;) {
       Slot& slot = slots_[index];
       if (slot.text.type == Dynamic::Type::Null) break;
-      // Up to 8 bytes the hash is a one-to-one function of the content and length.
-      if (slot.hash == hash && slot.view.size() == text.size() &&
-          (text.size() <= 8 || std::memcmp(slot.view.data(), text.data(), text.size()) == 0)) {
+      if (slot.hash == hash && slot.view.size() == text.size() && sameLongText(slot.view, text)) {
         return slot.text;
       }
       index = (index + 1) & mask;
@@ -144,6 +142,20 @@ class TextPool {
     std::string_view view;
     Raw text;
   };
+
+  // Compares two texts of one length whose hashes match. Up to 8 bytes the hash is a
+  // one-to-one function of the content and length, so they are equal.
+  static bool sameLongText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n <= 8) return true;
+    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
 
   static std::uint64_t hashOf(std::string_view text) {
     const char* p = text.data();
