@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_map>
 #include <memory>
+#include <mutex>
 #include <algorithm>
 
 #include "runtime/DynamicBuilder.h"
@@ -31,9 +32,6 @@ struct ContainerRep {
   std::uint32_t size;
   std::uint32_t capacity;
   void* data;
-  // Heap reps: the next container waiting to be freed (see dispose). Arena reps: the
-  // next rep its arena must release when it dies.
-  ContainerRep* next;
 
   bool isObject() const { return head.spare & kObject; }
   template <typename T>
@@ -105,18 +103,17 @@ struct Arena : ArenaCount {
 
   void list(ContainerRep* rep) {
     rep->head.spare |= kListed;
-    rep->next = listed.load(std::memory_order_relaxed);
-    while (!listed.compare_exchange_weak(rep->next, rep, std::memory_order_release, std::memory_order_relaxed)) {
-    }
+    std::lock_guard<std::mutex> lock(listMutex);
+    listed.push_back(rep);
   }
 
   Block* blocks = nullptr;
   char* cursor = nullptr;
   char* limit = nullptr;
   std::size_t nextBlock;
-  // Containers may change on different threads (each by one at a time): the list
-  // takes them without a lock.
-  std::atomic<ContainerRep*> listed{nullptr};
+  // Containers of one arena may change on different threads (each by one at a time).
+  std::mutex listMutex;
+  std::vector<ContainerRep*> listed;
   Arena* nextDead = nullptr;
 };
 
@@ -242,7 +239,6 @@ struct Access {
     initHead(rep->head, nullptr, 0);
     rep->size = rep->capacity = 0;
     rep->data = nullptr;
-    rep->next = nullptr;
     return rep;
   }
 
@@ -251,7 +247,6 @@ struct Access {
     initHead(rep->head, nullptr, kObject);
     rep->size = rep->capacity = 0;
     rep->data = nullptr;
-    rep->next = nullptr;
     rep->index = nullptr;
     return rep;
   }
@@ -357,13 +352,11 @@ void drain() noexcept {
   draining = true;
   for (;;) {
     if (ContainerRep* rep = pendingContainers) {
-      pendingContainers = rep->next;
+      pendingContainers = rep->head.nextDead;
       Access::freeContainer(rep);
     } else if (Arena* arena = pendingArenas) {
       pendingArenas = arena->nextDead;
-      for (ContainerRep* rep = arena->listed.load(std::memory_order_acquire); rep; rep = rep->next) {
-        Access::releaseHeld(rep);
-      }
+      for (ContainerRep* rep : arena->listed) Access::releaseHeld(rep);
       for (Arena::Block* block = arena->blocks; block;) {
         Arena::Block* next = block->next;
         std::free(block);
@@ -379,7 +372,7 @@ void drain() noexcept {
 }  // namespace
 
 void disposeContainer(ContainerRep* rep) noexcept {
-  rep->next = pendingContainers;
+  rep->head.nextDead = pendingContainers;
   pendingContainers = rep;
   drain();
 }
@@ -420,7 +413,6 @@ Raw TreeBuilder::array(const Raw* elements, std::size_t count) {
   auto* rep = static_cast<ContainerRep*>(arena_->allocate(sizeof(ContainerRep)));
   Access::initHead(rep->head, arena_, 0);
   rep->size = rep->capacity = static_cast<std::uint32_t>(count);
-  rep->next = nullptr;
   rep->data = nullptr;
   if (count) {
     void* storage = arena_->allocate(count * sizeof(Dynamic));
@@ -437,7 +429,6 @@ Raw TreeBuilder::object(const RawMember* members, std::size_t count) {
   Access::initHead(rep->head, arena_, kObject);
   rep->size = 0;
   rep->capacity = static_cast<std::uint32_t>(count);
-  rep->next = nullptr;
   rep->data = nullptr;
   rep->index = nullptr;
   if (count == 0) return Access::raw(Dynamic::Type::Object, rep);

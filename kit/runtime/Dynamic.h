@@ -30,14 +30,17 @@ namespace detail {
 struct ArenaCount {
   std::atomic<std::uint32_t> refs;
 };
+struct ContainerRep;
 // The head of every shared text, array and object.
 struct Shared {
   std::atomic<std::uint32_t> refs;  // the rep's own count; unused when it lives in an arena
   std::uint32_t spare;              // free for the rep's own use
-  ArenaCount* arena;                // the arena holding the rep, or nullptr for the heap
+  union {
+    ArenaCount* arena;        // the arena holding the rep, or nullptr for the heap
+    ContainerRep* nextDead;   // a heap container, once dead: the next one waiting to be freed
+  };
 };
 struct StringRep;
-struct ContainerRep;
 struct ObjectRep;
 struct Access;
 }  // namespace detail
