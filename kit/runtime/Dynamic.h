@@ -137,6 +137,8 @@ class Dynamic {
   // --- arrays (an empty view on anything else) ---
   std::size_t size() const noexcept;
   const Dynamic& operator[](std::size_t index) const noexcept;  // null past the end
+  // Read-only, like every view into a container: changes go through push, resize
+  // and set, which keep the arena's bookkeeping right.
   View<Dynamic> elements() const noexcept;
   void push(Dynamic value);                                      // array only
   void resize(std::size_t size);                                 // array only; new places hold null

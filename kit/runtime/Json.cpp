@@ -110,13 +110,15 @@ class TextPool {
  public:
   Raw get(std::string_view text, TreeBuilder& builder) {
     if (slots_.empty()) slots_.resize(256);
-    const std::uint64_t hash = hashOf(text);
+    const Key key = keyOf(text);
     std::size_t mask = slots_.size() - 1;
-    std::size_t index = hash & mask;
+    std::size_t index = key.hash & mask;
     for (;;) {
       Slot& slot = slots_[index];
       if (slot.text.type == Dynamic::Type::Null) break;
-      if (slot.hash == hash && slot.view.size() == text.size() && sameLongText(slot.view, text)) {
+      if (slot.key.hash == key.hash && slot.key.first == key.first && slot.key.last == key.last &&
+          slot.length == text.size() &&
+          (text.size() <= 16 || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
         return slot.text;
       }
       index = (index + 1) & mask;
@@ -124,59 +126,71 @@ class TextPool {
     if ((used_ + 1) * 4 > slots_.size() * 3) {
       grow();
       mask = slots_.size() - 1;
-      index = hash & mask;
+      index = key.hash & mask;
       while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
     }
     ++used_;
     Slot& slot = slots_[index];
-    slot.hash = hash;
+    slot.key = key;
+    slot.length = text.size();
     slot.text = builder.text(text);
-    // The arena's copy stays put while the reading lasts.
-    slot.view = TreeBuilder::view(slot.text);
+    slot.data = TreeBuilder::view(slot.text).data();  // stays put while the reading lasts
     return slot.text;
   }
 
  private:
-  struct Slot {
+  // Up to 16 bytes, `first` and `last` together with the length hold the whole
+  // content, so such texts compare without reading either copy.
+  struct Key {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
     std::uint64_t hash = 0;
-    std::string_view view;
-    Raw text;
   };
 
-  // Compares two texts of one length whose hashes match. Up to 8 bytes the hash is a
-  // one-to-one function of the content and length, so they are equal.
-  static bool sameLongText(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n <= 8) return true;
-    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  struct Slot {
+    Key key;
+    std::size_t length = 0;
+    const char* data = nullptr;
+    Raw text;  // null while the slot is free
+  };
+
+  static std::uint64_t load64(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
   }
 
-  static std::uint64_t hashOf(std::string_view text) {
+  static std::uint64_t load32(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+  }
+
+  static Key keyOf(std::string_view text) {
     const char* p = text.data();
-    std::size_t n = text.size();
+    const std::size_t n = text.size();
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    Key key;
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    while (n >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 29;
-      p += 8;
-      n -= 8;
+    if (n >= 8) {
+      key.first = load64(p);
+      key.last = load64(p + n - 8);
+      for (std::size_t at = 8; at + 8 < n; at += 8) {
+        h = (h ^ load64(p + at)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+      }
+    } else if (n >= 4) {
+      key.first = load32(p) | (load32(p + n - 4) << 32);
+    } else if (n > 0) {
+      key.first = u[0] | (std::uint64_t(u[n / 2]) << 8) | (std::uint64_t(u[n - 1]) << 16);
     }
-    if (n > 0) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, n);
-      h = (h ^ word) * 0x94D049BB133111EBull;
-    }
+    h = (h ^ key.first) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    h = (h ^ key.last) * 0x94D049BB133111EBull;
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
+    key.hash = h ^ (h >> 29);
+    return key;
   }
 
   void grow() {
@@ -185,7 +199,7 @@ class TextPool {
     const std::size_t mask = slots_.size() - 1;
     for (auto& slot : old) {
       if (slot.text.type == Dynamic::Type::Null) continue;
-      std::size_t index = slot.hash & mask;
+      std::size_t index = slot.key.hash & mask;
       while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
       slots_[index] = slot;
     }
