@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <string>
 #include <vector>
@@ -209,6 +211,43 @@ class TextPool {
   std::size_t used_ = 0;
 };
 
+// A stack of plain values that grows by doubling: the reader's pending elements and
+// members, pushed once per value.
+template <typename T>
+class PendingStack {
+ public:
+  PendingStack() = default;
+  PendingStack(const PendingStack&) = delete;
+  PendingStack& operator=(const PendingStack&) = delete;
+  ~PendingStack() { std::free(begin_); }
+
+  void push(const T& value) {
+    if (top_ == end_) grow();
+    *top_++ = value;
+  }
+  T& back() { return top_[-1]; }
+  bool empty() const { return top_ == begin_; }
+  std::size_t size() const { return static_cast<std::size_t>(top_ - begin_); }
+  T* data() { return begin_; }
+  void pop() { --top_; }
+  void shrink(std::size_t size) { top_ = begin_ + size; }
+
+ private:
+  void grow() {
+    const std::size_t size = this->size();
+    const std::size_t capacity = size ? size * 2 : 64;
+    void* memory = std::realloc(begin_, capacity * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    begin_ = static_cast<T*>(memory);
+    top_ = begin_ + size;
+    end_ = begin_ + capacity;
+  }
+
+  T* begin_ = nullptr;
+  T* top_ = nullptr;
+  T* end_ = nullptr;
+};
+
 // --- numbers ---
 
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -266,7 +305,7 @@ class Reader {
             value = builder_.object(nullptr, 0);
             break;
           }
-          frames_.push_back({true, members_.size()});
+          frames_.push({true, members_.size()});
           readMemberName();
           continue;
         case '[':
@@ -277,7 +316,7 @@ class Reader {
             value = builder_.array(nullptr, 0);
             break;
           }
-          frames_.push_back({false, elements_.size()});
+          frames_.push({false, elements_.size()});
           continue;
         case '"': value = readText(false); break;
         case 't': value = readWord("true", 4, Raw::boolean(true)); break;
@@ -307,7 +346,7 @@ class Reader {
         if (frame.object) {
           members_.back().value = value;
         } else {
-          elements_.push_back(value);
+          elements_.push(value);
         }
         skipWhite();
         if (p_ == end_) failChar(p_);
@@ -319,7 +358,7 @@ class Reader {
         }
         if (*p_ != (frame.object ? '}' : ']')) failChar(p_);
         ++p_;
-        frames_.pop_back();
+        frames_.pop();
         value = frame.object ? closeObject(frame.start) : closeArray(frame.start);
       }
     }
@@ -363,19 +402,19 @@ class Reader {
     if (p_ == end_ || *p_ != ':') failChar(p_);
     ++p_;
     skipWhite();
-    members_.push_back(RawMember{name, Raw()});
+    members_.push(RawMember{name, Raw()});
   }
 
   // The container's elements leave the reader's stack for storage of exactly their size.
   Raw closeArray(std::size_t start) {
     const Raw array = builder_.array(elements_.data() + start, elements_.size() - start);
-    elements_.resize(start);
+    elements_.shrink(start);
     return array;
   }
 
   Raw closeObject(std::size_t start) {
     const Raw object = builder_.object(members_.data() + start, members_.size() - start);
-    members_.resize(start);
+    members_.shrink(start);
     return object;
   }
 
@@ -618,9 +657,9 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::vector<Frame> frames_;
-  std::vector<Raw> elements_;        // elements of the open arrays, innermost last
-  std::vector<RawMember> members_;  // members of the open objects, innermost last
+  PendingStack<Frame> frames_;
+  PendingStack<Raw> elements_;        // elements of the open arrays, innermost last
+  PendingStack<RawMember> members_;  // members of the open objects, innermost last
   std::string scratch_;             // a text with escapes, while it is decoded
   TreeBuilder builder_;             // declared before the pool, which points into its arena
   TextPool pool_;
