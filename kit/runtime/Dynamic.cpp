@@ -1,14 +1,14 @@
 #include "runtime/Dynamic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <unordered_map>
 #include <memory>
 #include <mutex>
-#include <algorithm>
+#include <new>
+#include <unordered_map>
 
 #include "runtime/DynamicBuilder.h"
 
@@ -56,7 +56,7 @@ struct Arena : ArenaCount {
   static constexpr std::size_t kMaxBlock = 1u << 20;
   struct Block {
     Block* next;
-    std::size_t spare;  // keeps what follows 16-byte aligned
+    std::size_t padding;  // keeps what follows 16-byte aligned
   };
 
   explicit Arena(std::size_t sizeHint) : ArenaCount{{0}} {
