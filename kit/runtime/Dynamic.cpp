@@ -102,9 +102,11 @@ struct Arena : ArenaCount {
   }
 
   void list(ContainerRep* rep) {
+    {
+      std::lock_guard<std::mutex> lock(listMutex);
+      listed.push_back(rep);
+    }
     rep->head.spare |= kListed;
-    std::lock_guard<std::mutex> lock(listMutex);
-    listed.push_back(rep);
   }
 
   Block* blocks = nullptr;
@@ -175,6 +177,8 @@ struct Access {
   // becomes a heap block of its own and, for an arena rep, the arena lists it.
   template <typename T>
   static void prepare(ContainerRep* rep, std::size_t needed) {
+    // Listed first: should that fail, nothing has changed yet.
+    if (rep->head.arena && !(rep->head.spare & kListed)) static_cast<Arena*>(rep->head.arena)->list(rep);
     const bool owns = rep->head.spare & kOwnsStorage;
     if (!owns || needed > rep->capacity) {
       std::size_t capacity = std::max<std::size_t>(needed, 4);
@@ -189,7 +193,6 @@ struct Access {
       rep->capacity = static_cast<std::uint32_t>(capacity);
       rep->head.spare |= kOwnsStorage;
     }
-    if (rep->head.arena && !(rep->head.spare & kListed)) static_cast<Arena*>(rep->head.arena)->list(rep);
   }
 
   // Releases what an arena rep holds from outside its arena, and its heap parts.
@@ -473,8 +476,8 @@ Raw TreeBuilder::object(const RawMember* members, std::size_t count) {
     ++size;
   }
   rep->size = size;
-  rep->index = index.release();
   arena_->list(rep);  // the index lives on the heap
+  rep->index = index.release();
   return Access::raw(Dynamic::Type::Object, rep);
 }
 
