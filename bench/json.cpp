@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -151,9 +152,23 @@ const std::string& document() {
   return text;
 }
 
+// Heap bytes in use (the benchmark keeps everything off mmap, see main).
+double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1 << 20); }
+
+// The heap a reader's tree holds while it lives, reported beside the timings.
+template <typename Read>
+double treeMegabytes(Read read) {
+  const double before = heapMegabytes();
+  auto tree = read();
+  const double after = heapMegabytes();
+  benchmark::DoNotOptimize(tree);
+  return after - before;
+}
+
 void BM_VeskJson(benchmark::State& state) {
   const std::string& text = document();
-  runtime::Json::parse(text);  // warm-up: the first reading faults in the heap
+  // Also the warm-up: the first reading faults in the heap.
+  state.counters["tree_MiB"] = treeMegabytes([&] { return runtime::Json::parse(text); });
   for (auto _ : state) {
     runtime::Dynamic value = runtime::Json::parse(text);
     benchmark::DoNotOptimize(value);
@@ -180,7 +195,11 @@ BENCHMARK(BM_VeskJsonBuildOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJson(benchmark::State& state) {
   const std::string& text = document();
-  rapidjson::Document().Parse(text.data(), text.size());  // warm-up, as above
+  state.counters["tree_MiB"] = treeMegabytes([&] {  // and the warm-up, as above
+    auto tree = std::make_unique<rapidjson::Document>();
+    tree->Parse(text.data(), text.size());
+    return tree;
+  });
   for (auto _ : state) {
     rapidjson::Document value;
     value.Parse(text.data(), text.size());

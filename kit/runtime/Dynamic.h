@@ -7,6 +7,10 @@
 // was written for: copying a Dynamic shares the array or object. Texts are immutable
 // and shared too. Reference counts are atomic, so a value built on a worker thread
 // may be handed to the event-loop thread.
+//
+// A JSON reading puts everything it yields in one arena (see DynamicBuilder.h): a
+// handle to any part of it keeps the whole arena alive, and the last one frees it
+// in a few blocks. Such values stay mutable like any other.
 
 #include <atomic>
 #include <cstddef>
@@ -21,14 +25,45 @@ namespace runtime {
 class Dynamic;
 
 namespace detail {
-// The head of every shared text, array and object: its reference count.
-struct Shared {
+// The count of references into one arena: every value a single JSON reading yields
+// lives in one arena, and handles outside it keep the whole arena alive.
+struct ArenaCount {
   std::atomic<std::uint32_t> refs;
 };
+struct ContainerRep;
+// The head of every shared text, array and object.
+struct Shared {
+  std::atomic<std::uint32_t> refs;  // the rep's own count; unused when it lives in an arena
+  std::uint32_t spare;              // free for the rep's own use
+  union {
+    ArenaCount* arena;        // the arena holding the rep, or nullptr for the heap
+    ContainerRep* nextDead;   // a heap container, once dead: the next one waiting to be freed
+  };
+};
 struct StringRep;
-struct ArrayRep;
 struct ObjectRep;
+struct Access;
 }  // namespace detail
+
+// A read-only run of elements or members, as stored by an array or object. Valid
+// until the container changes.
+template <typename T>
+class View {
+ public:
+  View() noexcept = default;
+  View(const T* begin, std::size_t size) noexcept : begin_(begin), size_(size) {}
+  const T* begin() const noexcept { return begin_; }
+  const T* end() const noexcept { return begin_ + size_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  const T& operator[](std::size_t index) const noexcept { return begin_[index]; }
+  const T& front() const noexcept { return begin_[0]; }
+  const T& back() const noexcept { return begin_[size_ - 1]; }
+
+ private:
+  const T* begin_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // One member of an object: its name (always a text) and its value.
 struct Member;
@@ -102,15 +137,16 @@ class Dynamic {
   // --- arrays (an empty view on anything else) ---
   std::size_t size() const noexcept;
   const Dynamic& operator[](std::size_t index) const noexcept;  // null past the end
-  std::vector<Dynamic>& elements();                              // array only
-  const std::vector<Dynamic>& elements() const;                  // array only
+  // Read-only, like every view into a container: changes go through push, resize
+  // and set, which keep the arena's bookkeeping right.
+  View<Dynamic> elements() const noexcept;
   void push(Dynamic value);                                      // array only
+  void resize(std::size_t size);                                 // array only; new places hold null
 
   // --- objects ---
   // The member's value, or nullptr when the object has no such member (or this is
   // not an object).
   const Dynamic* find(std::string_view name) const noexcept;
-  Dynamic* find(std::string_view name) noexcept;
   bool has(std::string_view name) const noexcept { return find(name) != nullptr; }
   // The member's value, or null when missing.
   Dynamic get(std::string_view name) const;
@@ -120,7 +156,7 @@ class Dynamic {
   void setNamed(const Dynamic& name, Dynamic value);
   bool remove(std::string_view name);
   // Members in their order; empty for anything that is not an object.
-  const std::vector<Member>& members() const;
+  View<Member> members() const noexcept;
   std::vector<std::string> fieldNames() const;
 
   // True when both hold the same array, object or text, or equal plain values.
@@ -133,13 +169,19 @@ class Dynamic {
   std::string toString() const;
 
  private:
+  friend struct detail::Access;
+
+  // The count a handle holds: its arena's for a value read in one piece, else the rep's.
+  static std::atomic<std::uint32_t>& countOf(detail::Shared* shared) noexcept {
+    return shared->arena ? shared->arena->refs : shared->refs;
+  }
   // Callers check type_ >= Type::String first.
-  void retain() const noexcept { u_.shared->refs.fetch_add(1, std::memory_order_relaxed); }
+  void retain() const noexcept { countOf(u_.shared).fetch_add(1, std::memory_order_relaxed); }
   void release() noexcept {
     // A count of 1 seen here is ours alone: nobody else can raise it, so the costly
     // atomic decrement is skipped for the common unshared value.
-    if (u_.shared->refs.load(std::memory_order_acquire) == 1 ||
-        u_.shared->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    std::atomic<std::uint32_t>& refs = countOf(u_.shared);
+    if (refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       destroy();
     }
     type_ = Type::Null;
@@ -155,7 +197,7 @@ class Dynamic {
     void* ptr;
     detail::Shared* shared;
     detail::StringRep* s;
-    detail::ArrayRep* a;
+    detail::ContainerRep* c;
     detail::ObjectRep* o;
   } u_;
 };

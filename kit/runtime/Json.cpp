@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <new>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,10 +14,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/DynamicBuilder.h"
 #include "runtime/Error.h"
 
 namespace runtime {
 namespace {
+
+using detail::Raw;
+using detail::RawMember;
+using detail::TreeBuilder;
 
 // --- characters, counted the way error messages count them ---
 
@@ -104,17 +110,17 @@ inline int hexValue(char c) {
 // a single shared text per content, which saves an allocation per repeat.
 class TextPool {
  public:
-  const Dynamic& get(std::string_view text) {
+  Raw get(std::string_view text, TreeBuilder& builder) {
     if (slots_.empty()) slots_.resize(256);
-    const std::uint64_t hash = hashOf(text);
+    const Key key = keyOf(text);
     std::size_t mask = slots_.size() - 1;
-    std::size_t index = hash & mask;
+    std::size_t index = key.hash & mask;
     for (;;) {
       Slot& slot = slots_[index];
-      if (slot.text.isNull()) break;
-      // Up to 8 bytes the hash is a one-to-one function of the content and length.
-      if (slot.hash == hash && slot.view.size() == text.size() &&
-          (text.size() <= 8 || std::memcmp(slot.view.data(), text.data(), text.size()) == 0)) {
+      if (slot.text.type == Dynamic::Type::Null) break;
+      if (slot.key.hash == key.hash && slot.key.first == key.first && slot.key.last == key.last &&
+          slot.length == text.size() &&
+          (text.size() <= 16 || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
         return slot.text;
       }
       index = (index + 1) & mask;
@@ -122,43 +128,71 @@ class TextPool {
     if ((used_ + 1) * 4 > slots_.size() * 3) {
       grow();
       mask = slots_.size() - 1;
-      index = hash & mask;
-      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
+      index = key.hash & mask;
+      while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
     }
     ++used_;
-    slots_[index].hash = hash;
-    slots_[index].text = Dynamic(text);
-    slots_[index].view = slots_[index].text.asString();  // stays put: the pool holds the text
-    return slots_[index].text;
+    Slot& slot = slots_[index];
+    slot.key = key;
+    slot.length = text.size();
+    slot.text = builder.text(text);
+    slot.data = TreeBuilder::view(slot.text).data();  // stays put while the reading lasts
+    return slot.text;
   }
 
  private:
-  struct Slot {
+  // Up to 16 bytes, `first` and `last` together with the length hold the whole
+  // content, so such texts compare without reading either copy.
+  struct Key {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
     std::uint64_t hash = 0;
-    std::string_view view;
-    Dynamic text;
   };
 
-  static std::uint64_t hashOf(std::string_view text) {
+  struct Slot {
+    Key key;
+    std::size_t length = 0;
+    const char* data = nullptr;
+    Raw text;  // null while the slot is free
+  };
+
+  static std::uint64_t load64(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+
+  static std::uint64_t load32(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+  }
+
+  static Key keyOf(std::string_view text) {
     const char* p = text.data();
-    std::size_t n = text.size();
+    const std::size_t n = text.size();
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    Key key;
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    while (n >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 29;
-      p += 8;
-      n -= 8;
+    if (n >= 8) {
+      key.first = load64(p);
+      key.last = load64(p + n - 8);
+      for (std::size_t at = 8; at + 8 < n; at += 8) {
+        h = (h ^ load64(p + at)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+      }
+    } else if (n >= 4) {
+      key.first = load32(p) | (load32(p + n - 4) << 32);
+    } else if (n > 0) {
+      key.first = u[0] | (std::uint64_t(u[n / 2]) << 8) | (std::uint64_t(u[n - 1]) << 16);
     }
-    if (n > 0) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, n);
-      h = (h ^ word) * 0x94D049BB133111EBull;
-    }
+    h = (h ^ key.first) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    h = (h ^ key.last) * 0x94D049BB133111EBull;
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
+    key.hash = h ^ (h >> 29);
+    return key;
   }
 
   void grow() {
@@ -166,15 +200,52 @@ class TextPool {
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (auto& slot : old) {
-      if (slot.text.isNull()) continue;
-      std::size_t index = slot.hash & mask;
-      while (!slots_[index].text.isNull()) index = (index + 1) & mask;
-      slots_[index] = std::move(slot);
+      if (slot.text.type == Dynamic::Type::Null) continue;
+      std::size_t index = slot.key.hash & mask;
+      while (slots_[index].text.type != Dynamic::Type::Null) index = (index + 1) & mask;
+      slots_[index] = slot;
     }
   }
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+};
+
+// A stack of plain values that grows by doubling: the reader's pending elements and
+// members, pushed once per value.
+template <typename T>
+class PendingStack {
+ public:
+  PendingStack() = default;
+  PendingStack(const PendingStack&) = delete;
+  PendingStack& operator=(const PendingStack&) = delete;
+  ~PendingStack() { std::free(begin_); }
+
+  void push(const T& value) {
+    if (top_ == end_) grow();
+    *top_++ = value;
+  }
+  T& back() { return top_[-1]; }
+  bool empty() const { return top_ == begin_; }
+  std::size_t size() const { return static_cast<std::size_t>(top_ - begin_); }
+  T* data() { return begin_; }
+  void pop() { --top_; }
+  void shrink(std::size_t size) { top_ = begin_ + size; }
+
+ private:
+  void grow() {
+    const std::size_t size = this->size();
+    const std::size_t capacity = size ? size * 2 : 64;
+    void* memory = std::realloc(begin_, capacity * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    begin_ = static_cast<T*>(memory);
+    top_ = begin_ + size;
+    end_ = begin_ + capacity;
+  }
+
+  T* begin_ = nullptr;
+  T* top_ = nullptr;
+  T* end_ = nullptr;
 };
 
 // --- numbers ---
@@ -216,11 +287,12 @@ double outOfRange(bool negative, std::string_view digits, long exponent) {
 
 class Reader {
  public:
-  Reader(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+  Reader(const char* begin, const char* end)
+      : begin_(begin), p_(begin), end_(end), builder_(static_cast<std::size_t>(end - begin)) {}
 
   Dynamic run() {
     skipWhite();
-    Dynamic value;
+    Raw value;
     for (;;) {
       // A value is needed here.
       if (p_ == end_) failChar(p_);
@@ -230,10 +302,10 @@ class Reader {
           skipWhite();
           if (p_ < end_ && *p_ == '}') {
             ++p_;
-            value = Dynamic::object();
+            value = builder_.object(nullptr, 0);
             break;
           }
-          frames_.push_back({true, members_.size()});
+          frames_.push({true, members_.size()});
           readMemberName();
           continue;
         case '[':
@@ -241,15 +313,15 @@ class Reader {
           skipWhite();
           if (p_ < end_ && *p_ == ']') {
             ++p_;
-            value = Dynamic::array();
+            value = builder_.array(nullptr, 0);
             break;
           }
-          frames_.push_back({false, elements_.size()});
+          frames_.push({false, elements_.size()});
           continue;
         case '"': value = readText(false); break;
-        case 't': value = readWord("true", 4, Dynamic(true)); break;
-        case 'f': value = readWord("false", 5, Dynamic(false)); break;
-        case 'n': value = readWord("null", 4, Dynamic()); break;
+        case 't': value = readWord("true", 4, Raw::boolean(true)); break;
+        case 'f': value = readWord("false", 5, Raw::boolean(false)); break;
+        case 'n': value = readWord("null", 4, Raw()); break;
         case '-':
         case '0':
         case '1':
@@ -268,13 +340,13 @@ class Reader {
         if (frames_.empty()) {
           skipWhite();
           if (p_ != end_) failChar(p_);
-          return value;
+          return builder_.finish(value);
         }
         const Frame frame = frames_.back();
         if (frame.object) {
-          members_.back().value = std::move(value);
+          members_.back().value = value;
         } else {
-          elements_.push_back(std::move(value));
+          elements_.push(value);
         }
         skipWhite();
         if (p_ == end_) failChar(p_);
@@ -286,7 +358,7 @@ class Reader {
         }
         if (*p_ != (frame.object ? '}' : ']')) failChar(p_);
         ++p_;
-        frames_.pop_back();
+        frames_.pop();
         value = frame.object ? closeObject(frame.start) : closeArray(frame.start);
       }
     }
@@ -325,31 +397,28 @@ class Reader {
   // After "{" or ",": a name, then ":", then the member's value is needed.
   void readMemberName() {
     if (p_ == end_ || *p_ != '"') failChar(p_);
-    Dynamic name = readText(true);
+    const Raw name = readText(true);
     skipWhite();
     if (p_ == end_ || *p_ != ':') failChar(p_);
     ++p_;
     skipWhite();
-    members_.push_back(Member{std::move(name), Dynamic()});
+    members_.push(RawMember{name, Raw()});
   }
 
-  Dynamic closeArray(std::size_t start) {
-    auto first = elements_.begin() + static_cast<std::ptrdiff_t>(start);
-    Dynamic array = Dynamic::array(
-        std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(elements_.end())));
-    elements_.erase(first, elements_.end());
+  // The container's elements leave the reader's stack for storage of exactly their size.
+  Raw closeArray(std::size_t start) {
+    const Raw array = builder_.array(elements_.data() + start, elements_.size() - start);
+    elements_.shrink(start);
     return array;
   }
 
-  Dynamic closeObject(std::size_t start) {
-    auto first = members_.begin() + static_cast<std::ptrdiff_t>(start);
-    Dynamic object = Dynamic::object(
-        std::vector<Member>(std::make_move_iterator(first), std::make_move_iterator(members_.end())));
-    members_.erase(first, members_.end());
+  Raw closeObject(std::size_t start) {
+    const Raw object = builder_.object(members_.data() + start, members_.size() - start);
+    members_.shrink(start);
     return object;
   }
 
-  Dynamic readWord(const char* word, std::size_t length, Dynamic value) {
+  Raw readWord(const char* word, std::size_t length, Raw value) {
     if (static_cast<std::size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) failChar(p_);
     p_ += length;
     return value;
@@ -374,13 +443,13 @@ class Reader {
 
   static constexpr std::size_t kSharedTextLimit = 32;
 
-  Dynamic makeText(std::string_view text, bool name) {
-    if (name || text.size() <= kSharedTextLimit) return pool_.get(text);
-    return Dynamic(text);
+  Raw makeText(std::string_view text, bool name) {
+    if (name || text.size() <= kSharedTextLimit) return pool_.get(text, builder_);
+    return builder_.text(text);
   }
 
   // At the opening '"'.
-  Dynamic readText(bool name) {
+  Raw readText(bool name) {
     const char* start = ++p_;
     const char* stop = findTextStop(start);
     if (stop == end_) failUnclosed();
@@ -463,29 +532,52 @@ class Reader {
   }
 
   // At '-' or a digit. Checks the number's form first, then converts it.
-  Dynamic readNumber() {
+  Raw readNumber() {
     const char* start = p_;
     const char* p = p_;
     const bool negative = *p == '-';
     if (negative) ++p;
     if (p == end_) failNumber(start, p);
+    // The digits gather into `mantissa` as they are checked, up to 19 of them
+    // (leading zeros included), which a 64-bit integer always holds.
+    std::uint64_t mantissa = 0;
+    int gathered = 0;
+    bool whole = true;  // every digit is in the mantissa
     const char* integerStart = p;
     if (*p == '0') {
       ++p;
       if (p < end_ && isDigit(*p)) failNumber(start, p);
     } else if (isDigit(*p)) {
-      while (p < end_ && isDigit(*p)) ++p;
+      do {
+        if (gathered < 19) {
+          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+          ++gathered;
+        } else {
+          whole = false;
+        }
+        ++p;
+      } while (p < end_ && isDigit(*p));
     } else {
       failNumber(start, p);
     }
     const char* integerEnd = p;
     const char* fractionEnd = p;
+    long scale = 0;  // the power of ten the mantissa's last digit stands for
     bool fraction = false;
     if (p < end_ && *p == '.') {
       fraction = true;
       ++p;
       if (p == end_ || !isDigit(*p)) failNumber(start, p);
-      while (p < end_ && isDigit(*p)) ++p;
+      do {
+        if (gathered < 19) {
+          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+          ++gathered;
+          --scale;
+        } else {
+          whole = false;
+        }
+        ++p;
+      } while (p < end_ && isDigit(*p));
       fractionEnd = p;
     }
     long exponent = 0;
@@ -507,23 +599,30 @@ class Reader {
     }
     p_ = p;
 
-    const std::size_t integerDigits = static_cast<std::size_t>(integerEnd - integerStart);
-    if (!fraction && !hasExponent && integerDigits <= 18) {
-      std::int64_t value = 0;
-      for (const char* q = integerStart; q < integerEnd; ++q) value = value * 10 + (*q - '0');
-      if (negative) value = -value;
+    if (!fraction && !hasExponent && gathered <= 18) {
+      const std::int64_t value = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
       if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-        return Dynamic(static_cast<int>(value));
+        return Raw::integer(static_cast<std::int32_t>(value));
       }
-      return Dynamic(static_cast<double>(value));  // exact rounding of a 64-bit integer
+      return Raw::number(static_cast<double>(value));  // exact rounding of a 64-bit integer
     }
 
-    const double number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd,
-                                  exponent);
-    if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
-      return Dynamic(static_cast<int>(number));
+    double number;
+    scale += exponent;
+    if (mantissa == 0 && whole) {
+      number = negative ? -0.0 : 0.0;
+    } else if (whole && mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      // Both operands are exact doubles: one operation rounds correctly.
+      number = static_cast<double>(mantissa);
+      number = scale < 0 ? number / kExactPowersOfTen[-scale] : number * kExactPowersOfTen[scale];
+      if (negative) number = -number;
+    } else {
+      number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd, exponent);
     }
-    return Dynamic(number);
+    if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
+      return Raw::integer(static_cast<std::int32_t>(number));
+    }
+    return Raw::number(number);
   }
 
   // The correctly rounded value of a well-formed number.
@@ -558,10 +657,11 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::vector<Frame> frames_;
-  std::vector<Dynamic> elements_;  // elements of the open arrays, innermost last
-  std::vector<Member> members_;    // members of the open objects, innermost last
-  std::string scratch_;            // a text with escapes, while it is decoded
+  PendingStack<Frame> frames_;
+  PendingStack<Raw> elements_;        // elements of the open arrays, innermost last
+  PendingStack<RawMember> members_;  // members of the open objects, innermost last
+  std::string scratch_;             // a text with escapes, while it is decoded
+  TreeBuilder builder_;             // declared before the pool, which points into its arena
   TextPool pool_;
 };
 

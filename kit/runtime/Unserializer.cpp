@@ -318,7 +318,7 @@ class Reader {
     if (!count) invalidChar(pos_);
     if (*count > Unserializer::kMaxNullElements - nulls_) throw Error("Too many null elements at position " + std::to_string(at));
     nulls_ += *count;
-    frame.container.elements().resize(frame.container.size() + *count);
+    frame.container.resize(frame.container.size() + *count);
   }
 
   std::string_view text_;
