@@ -14,6 +14,7 @@
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
 #include "runtime/Log.h"
+#include "support/AssetRegistry.h"
 #include "support/HeadlessApp.h"
 
 namespace vesk::test {
@@ -29,10 +30,7 @@ class ApplicationMainPreload : public HeadlessApp {
   ~ApplicationMainPreload() override {
     runtime::setTraceSink({});
     openfl::Lib::application.reset();
-    lime::utils::Assets::libraries.clear();
-    lime::utils::Assets::bundlePaths.clear();
-    lime::utils::Assets::libraryPaths.clear();
-    lime::utils::Assets::preloadComplete = false;
+    resetAssetRegistry();
   }
 
   std::vector<std::string> traces;

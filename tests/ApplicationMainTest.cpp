@@ -10,6 +10,7 @@
 #include "openfl/display/Application.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/Window.h"
+#include "support/AssetRegistry.h"
 #include "support/HeadlessApp.h"
 
 namespace vesk::test {
@@ -93,10 +94,7 @@ class ApplicationMainCreate : public HeadlessApp {
     openfl::Lib::application.reset();
     lime::system::System::setArguments({});
     lime::utils::Log::throwErrors = true;
-    lime::utils::Assets::libraries.clear();
-    lime::utils::Assets::bundlePaths.clear();
-    lime::utils::Assets::libraryPaths.clear();
-    lime::utils::Assets::preloadComplete = false;
+    resetAssetRegistry();
   }
 
   // Closes the window at the loop's first sleep, as a user would.

@@ -8,6 +8,7 @@
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
 #include "runtime/Dynamic.h"
+#include "support/AssetRegistry.h"
 
 using lime::utils::AssetLibrary;
 using lime::utils::Assets;
@@ -20,9 +21,7 @@ class ManifestResourcesTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    Assets::libraries.clear();
-    Assets::bundlePaths.clear();
-    Assets::libraryPaths.clear();
+    resetAssetRegistry();
   }
 
   static Dynamic configWithRoot(Dynamic root) {

@@ -17,6 +17,7 @@
 #include "openfl/utils/AssetLibrary.h"
 #include "openfl/utils/Assets.h"
 #include "runtime/Error.h"
+#include "support/AssetRegistry.h"
 #include "support/MediaFixtures.h"
 
 namespace fs = std::filesystem;
@@ -69,10 +70,7 @@ class OpenflAssetsTest : public ::testing::Test {
   }
 
   static void reset() {
-    Assets::libraries.clear();
-    Assets::bundlePaths.clear();
-    Assets::libraryPaths.clear();
-    Assets::preloadComplete = false;
+    resetAssetRegistry();
     Log::throwErrors = true;
   }
 

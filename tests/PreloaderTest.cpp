@@ -14,6 +14,7 @@
 #include "lime/utils/Log.h"
 #include "lime/utils/Preloader.h"
 #include "runtime/Error.h"
+#include "support/AssetRegistry.h"
 #include "support/RegistryFixtures.h"
 
 using lime::app::Future;
@@ -56,10 +57,7 @@ class PreloaderTest : public ::testing::Test {
   }
 
   static void reset() {
-    Assets::libraries.clear();
-    Assets::bundlePaths.clear();
-    Assets::libraryPaths.clear();
-    Assets::preloadComplete = false;
+    resetAssetRegistry();
     Log::throwErrors = true;
   }
 

@@ -16,6 +16,7 @@
 #include "openfl/utils/Assets.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
+#include "support/AssetRegistry.h"
 
 using lime::utils::Assets;
 
@@ -26,10 +27,7 @@ class ShippedAssetsTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    Assets::libraries.clear();
-    Assets::bundlePaths.clear();
-    Assets::libraryPaths.clear();
-    Assets::preloadComplete = false;
+    resetAssetRegistry();
     lime::utils::Log::throwErrors = true;
   }
 

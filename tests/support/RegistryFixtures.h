@@ -21,6 +21,7 @@
 #include "lime/utils/Assets.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
+#include "support/AssetRegistry.h"
 
 namespace registrytest {
 
@@ -110,10 +111,7 @@ class RegistryTest : public ::testing::Test {
   void TearDown() override { reset(); }
 
   static void reset() {
-    lime::utils::Assets::bundlePaths.clear();
-    lime::utils::Assets::libraryPaths.clear();
-    lime::utils::Assets::libraries.clear();
-    lime::utils::Assets::preloadComplete = false;
+    resetAssetRegistry();
     lime::utils::Log::throwErrors = true;
   }
 
