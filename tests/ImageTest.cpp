@@ -14,13 +14,13 @@ using lime::graphics::Image;
 using testsupport::Bytes;
 using testsupport::makePng;
 using testsupport::PngColour;
-using testsupport::PngSpec;
+using testsupport::PngPicture;
 
 namespace {
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngPicture picture;
   std::vector<std::uint8_t> expectedRgba;
   bool transparent;
 };
@@ -60,7 +60,7 @@ std::vector<DecodeCase> decodeCases() {
                    {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255},
                    false});
   {
-    PngSpec palette{3, 1, PngColour::Palette, 8, {2, 0, 1}};
+    PngPicture palette{3, 1, PngColour::Palette, 8, {2, 0, 1}};
     palette.palette = {{{10, 20, 30}}, {{40, 50, 60}}, {{70, 80, 90}}};
     palette.paletteAlpha = {0, 99};  // the third entry has no alpha: opaque
     cases.push_back({"palette8-trns", palette, {70, 80, 90, 255, 10, 20, 30, 0, 40, 50, 60, 99}, true});
@@ -69,24 +69,24 @@ std::vector<DecodeCase> decodeCases() {
   }
   {
     // 2-bit indexes 3,0,1,2 packed into one byte.
-    PngSpec packed{4, 1, PngColour::Palette, 2, {0b11000110}};
+    PngPicture packed{4, 1, PngColour::Palette, 2, {0b11000110}};
     packed.palette = {{{1, 1, 1}}, {{2, 2, 2}}, {{3, 3, 3}}, {{4, 4, 4}}};
     packed.paletteAlpha = {255, 255, 255, 7};
     cases.push_back({"palette2-trns", packed, {4, 4, 4, 7, 1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255}, true});
   }
   {
-    PngSpec keyed{2, 1, PngColour::Rgb, 8, {9, 8, 7, 9, 8, 6}};
+    PngPicture keyed{2, 1, PngColour::Rgb, 8, {9, 8, 7, 9, 8, 6}};
     keyed.trnsKey = {{9, 8, 7}};
     cases.push_back({"rgb8-trns-key", keyed, {9, 8, 7, 0, 9, 8, 6, 255}, true});
   }
   {
-    PngSpec greyKey{2, 1, PngColour::Grey, 8, {33, 34}};
+    PngPicture greyKey{2, 1, PngColour::Grey, 8, {33, 34}};
     greyKey.trnsKey = {{34, 0, 0}};
     cases.push_back({"grey8-trns-key", greyKey, {33, 33, 33, 255, 34, 34, 34, 0}, true});
   }
   {
     // Adam7 spreads a 9 x 9 picture over all seven passes.
-    PngSpec interlaced{9, 9, PngColour::Rgb, 8, std::vector<std::uint8_t>(9 * 9 * 3)};
+    PngPicture interlaced{9, 9, PngColour::Rgb, 8, std::vector<std::uint8_t>(9 * 9 * 3)};
     interlaced.interlaced = true;
     std::vector<std::uint8_t> rgba;
     for (std::size_t i = 0; i < 81; ++i) {
@@ -132,19 +132,19 @@ class ScratchDir {
 TEST(Image, DecodesEveryColourTypeToStraightRgba) {
   for (const auto& c : decodeCases()) {
     SCOPED_TRACE(c.name);
-    const Bytes png = makePng(c.spec);
-    ASSERT_EQ(png.at(28), c.spec.interlaced ? 1 : 0);  // IHDR's interlace method
+    const Bytes png = makePng(c.picture);
+    ASSERT_EQ(png.at(28), c.picture.interlaced ? 1 : 0);  // IHDR's interlace method
     const auto image = Image::fromBytes(png);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, int(c.spec.width));
-    EXPECT_EQ(image->height, int(c.spec.height));
+    EXPECT_EQ(image->width, int(c.picture.width));
+    EXPECT_EQ(image->height, int(c.picture.height));
     EXPECT_EQ(image->transparent, c.transparent);
     EXPECT_EQ(image->pixels, c.expectedRgba);
   }
 }
 
 TEST(Image, RefusesBytesThatAreNotAWholePng) {
-  const Bytes png = makePng(decodeCases()[0].spec);
+  const Bytes png = makePng(decodeCases()[0].picture);
   const Bytes signature(png.begin(), png.begin() + 8);
   Bytes garbage(200);
   for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
@@ -165,9 +165,9 @@ TEST(Image, RefusesBytesThatAreNotAWholePng) {
 }
 
 TEST(Image, RefusesDamagedPixelData) {
-  PngSpec spec{16, 16, PngColour::Rgb, 8, std::vector<std::uint8_t>(16 * 16 * 3)};
-  for (std::size_t i = 0; i < spec.samples.size(); ++i) spec.samples[i] = std::uint8_t(i * 7);
-  const Bytes png = makePng(spec);
+  PngPicture picture{16, 16, PngColour::Rgb, 8, std::vector<std::uint8_t>(16 * 16 * 3)};
+  for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = std::uint8_t(i * 7);
+  const Bytes png = makePng(picture);
   // Find the first IDAT's data and damage its middle.
   std::size_t idat = 0;
   for (std::size_t i = 8; i + 8 < png.size(); ++i) {
@@ -216,7 +216,7 @@ TEST(Image, DecodesALargeButHighlyCompressedPicture) {
 
 TEST(Image, FromFileGivesNullForMissingOrEmptyFiles) {
   ScratchDir dir;
-  const Bytes png = makePng(decodeCases()[1].spec);
+  const Bytes png = makePng(decodeCases()[1].picture);
   const auto image = Image::fromFile(dir.write("fin.png", png));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->width, 2);

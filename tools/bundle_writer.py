@@ -114,10 +114,10 @@ def main(argv=None):
 
     files = []
     archive_paths = set()
-    for spec in args.files:
-        archive_path, source = split_pair(spec, "FILE")
+    for file_arg in args.files:
+        archive_path, source = split_pair(file_arg, "FILE")
         if not source:
-            raise SystemExit(f"bundle_writer: FILE {spec!r} names no source file")
+            raise SystemExit(f"bundle_writer: FILE {file_arg!r} names no source file")
         if archive_path in archive_paths:
             raise SystemExit(f"bundle_writer: {archive_path!r} is given twice")
         if archive_path == MANIFEST_NAME and not args.no_manifest:

@@ -32,44 +32,44 @@ void writeBigEndian(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-Bytes makePng(const PngSpec& spec) {
+Bytes makePng(const PngPicture& picture) {
   std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) throw std::runtime_error("spng_ctx_new failed");
   check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), "SPNG_ENCODE_TO_BUFFER");
 
   spng_ihdr ihdr{};
-  ihdr.width = spec.width;
-  ihdr.height = spec.height;
-  ihdr.bit_depth = spec.bitDepth;
-  ihdr.color_type = static_cast<std::uint8_t>(spec.colour);
-  ihdr.interlace_method = spec.interlaced ? 1 : 0;
+  ihdr.width = picture.width;
+  ihdr.height = picture.height;
+  ihdr.bit_depth = picture.bitDepth;
+  ihdr.color_type = static_cast<std::uint8_t>(picture.colour);
+  ihdr.interlace_method = picture.interlaced ? 1 : 0;
   check(spng_set_ihdr(ctx.get(), &ihdr), "spng_set_ihdr");
 
-  if (spec.palette.size() > 256 || spec.paletteAlpha.size() > 256) {
+  if (picture.palette.size() > 256 || picture.paletteAlpha.size() > 256) {
     throw std::runtime_error("a palette has at most 256 entries");
   }
-  if (spec.colour == PngColour::Palette) {
+  if (picture.colour == PngColour::Palette) {
     spng_plte plte{};
-    plte.n_entries = static_cast<std::uint32_t>(spec.palette.size());
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-      plte.entries[i] = {spec.palette[i][0], spec.palette[i][1], spec.palette[i][2], 255};
+    plte.n_entries = static_cast<std::uint32_t>(picture.palette.size());
+    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+      plte.entries[i] = {picture.palette[i][0], picture.palette[i][1], picture.palette[i][2], 255};
     }
     check(spng_set_plte(ctx.get(), &plte), "spng_set_plte");
   }
-  if (!spec.paletteAlpha.empty() || spec.trnsKey) {
+  if (!picture.paletteAlpha.empty() || picture.trnsKey) {
     spng_trns trns{};
-    if (spec.trnsKey) {
-      trns.gray = (*spec.trnsKey)[0];
-      trns.red = (*spec.trnsKey)[0];
-      trns.green = (*spec.trnsKey)[1];
-      trns.blue = (*spec.trnsKey)[2];
+    if (picture.trnsKey) {
+      trns.gray = (*picture.trnsKey)[0];
+      trns.red = (*picture.trnsKey)[0];
+      trns.green = (*picture.trnsKey)[1];
+      trns.blue = (*picture.trnsKey)[2];
     }
-    trns.n_type3_entries = static_cast<std::uint32_t>(spec.paletteAlpha.size());
-    std::copy(spec.paletteAlpha.begin(), spec.paletteAlpha.end(), trns.type3_alpha);
+    trns.n_type3_entries = static_cast<std::uint32_t>(picture.paletteAlpha.size());
+    std::copy(picture.paletteAlpha.begin(), picture.paletteAlpha.end(), trns.type3_alpha);
     check(spng_set_trns(ctx.get(), &trns), "spng_set_trns");
   }
 
-  check(spng_encode_image(ctx.get(), spec.samples.data(), spec.samples.size(), SPNG_FMT_PNG,
+  check(spng_encode_image(ctx.get(), picture.samples.data(), picture.samples.size(), SPNG_FMT_PNG,
                           SPNG_ENCODE_FINALIZE),
         "spng_encode_image");
   std::size_t size = 0;
@@ -82,12 +82,12 @@ Bytes makePng(const PngSpec& spec) {
 }
 
 Bytes makeRgbaPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colour = PngColour::Rgba;
-  spec.samples = rgba;
-  return makePng(spec);
+  PngPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colour = PngColour::Rgba;
+  picture.samples = rgba;
+  return makePng(picture);
 }
 
 Bytes withDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height) {

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 // PNG colour types, as the file format numbers them.
 enum class PngColour : std::uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
 
-struct PngSpec {
+struct PngPicture {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
   PngColour colour = PngColour::Rgba;
@@ -30,7 +30,7 @@ struct PngSpec {
 };
 
 // Encodes the picture; throws std::runtime_error when libspng refuses it.
-Bytes makePng(const PngSpec& spec);
+Bytes makePng(const PngPicture& picture);
 // An 8-bit RGBA picture from width * height * 4 bytes.
 Bytes makeRgbaPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba);
 
