@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationMain.h"
 #include "lime/system/System.h"
 #include "runtime/Dynamic.h"
 
@@ -11,42 +12,9 @@ using runtime::Dynamic;
 
 namespace {
 
-// The window attributes as the application builds them before the command line runs.
-Dynamic windowAttributes() {
-  Dynamic context = Dynamic::object();
-  context.set("antialiasing", 0);
-  context.set("background", 0xFFFFFF);
-  context.set("colorDepth", 32);
-  context.set("depth", true);
-  context.set("hardware", true);
-  context.set("stencil", true);
-  context.set("type", Dynamic());
-  context.set("vsync", false);
-
-  Dynamic window = Dynamic::object();
-  window.set("parameters", Dynamic::object());
-  window.set("allowHighDPI", false);
-  window.set("alwaysOnTop", false);
-  window.set("borderless", false);
-  window.set("element", Dynamic());
-  window.set("frameRate", 30);
-  window.set("fullscreen", false);
-  window.set("height", 600);
-  window.set("hidden", false);
-  window.set("maximized", false);
-  window.set("minimized", false);
-  window.set("resizable", true);
-  window.set("title", "Vesk");
-  window.set("width", 800);
-  window.set("x", Dynamic());
-  window.set("y", Dynamic());
-  window.set("context", context);
-  return window;
-}
-
 // The attributes after the arguments, for comparing with an expected record.
 Dynamic parsed(const std::vector<std::string>& arguments) {
-  Dynamic attributes = windowAttributes();
+  Dynamic attributes = ApplicationMain::windowAttributes();
   System::__parseArguments(attributes, arguments);
   return attributes;
 }
@@ -58,7 +26,7 @@ struct Change {
 };
 
 Dynamic expected(const std::vector<Change>& changes) {
-  Dynamic attributes = windowAttributes();
+  Dynamic attributes = ApplicationMain::windowAttributes();
   for (const auto& change : changes) {
     Dynamic record = change.record == "window" ? attributes : attributes.get(change.record);
     record.set(change.field, change.value);
@@ -168,7 +136,7 @@ TEST(SystemArguments, OtherNamesBecomeParameters) {
 }
 
 TEST(SystemArguments, ExistingParameterIsKept) {
-  Dynamic attributes = windowAttributes();
+  Dynamic attributes = ApplicationMain::windowAttributes();
   attributes.get("parameters").set("mode", "configured");
   System::__parseArguments(attributes, {"mode=demo", "other=1"});
   EXPECT_EQ(attributes.get("parameters").toString(), "{ mode => configured, other => 1 }");
@@ -192,7 +160,7 @@ TEST(SystemArguments, MissingRecordsAreCreatedOnlyWhenAnArgumentCounts) {
 }
 
 TEST(SystemArguments, WritesIntoTheContextRecordHeldAtThatMoment) {
-  Dynamic attributes = windowAttributes();
+  Dynamic attributes = ApplicationMain::windowAttributes();
   Dynamic replaced = Dynamic::object();
   attributes.set("context", replaced);
   System::__parseArguments(attributes, {"--window-vsync=true"});
@@ -202,7 +170,7 @@ TEST(SystemArguments, WritesIntoTheContextRecordHeldAtThatMoment) {
 
 TEST(SystemArguments, ReadsTheProcessArguments) {
   System::setArguments({"--window-width=1280"});
-  Dynamic attributes = windowAttributes();
+  Dynamic attributes = ApplicationMain::windowAttributes();
   System::__parseArguments(attributes);
   System::setArguments({});
   EXPECT_EQ(attributes.get("width").asInt(), 1280);
