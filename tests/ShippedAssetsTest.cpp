@@ -16,21 +16,14 @@
 #include "openfl/utils/Assets.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
-#include "support/AssetRegistry.h"
+#include "support/RegistryFixtures.h"
 
 using lime::utils::Assets;
 
 namespace {
 
-class ShippedAssetsTest : public ::testing::Test {
+class ShippedAssetsTest : public registrytest::RegistryTest {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    resetAssetRegistry();
-    lime::utils::Log::throwErrors = true;
-  }
-
   static runtime::Dynamic configWithRoot(const std::string& root) {
     runtime::Dynamic config = runtime::Dynamic::object();
     config.set("rootPath", root);
@@ -41,7 +34,6 @@ class ShippedAssetsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedAssetsTest, PreloadsLoadingAndDefaultThenHandsOverOnce) {
-  lime::app::EventLoop loop;
   ManifestResources::init(configWithRoot(assetsDir()));
   ASSERT_EQ(*ManifestResources::preloadLibraryNames, (std::vector<std::string>{"loading", "default"}));
 
@@ -80,12 +72,9 @@ TEST_F(ShippedAssetsTest, PreloadsLoadingAndDefaultThenHandsOverOnce) {
 
 TEST_F(ShippedAssetsTest, AMissingManifestNeverHandsOver) {
   // The tree without its manifest: a folder holding only the loading bundle.
-  std::string root = testing::TempDir() + "vesk-no-manifest-" + std::to_string(::getpid());
-  std::filesystem::create_directories(root + "/lib");
-  std::filesystem::copy_file(assetsDir() + "/lib/loading.zip", root + "/lib/loading.zip",
-                             std::filesystem::copy_options::overwrite_existing);
-  lime::app::EventLoop loop;
-  ManifestResources::init(configWithRoot(root));
+  std::filesystem::create_directories(dir / "lib");
+  std::filesystem::copy_file(assetsDir() + "/lib/loading.zip", dir / "lib/loading.zip");
+  ManifestResources::init(configWithRoot(dir.path().string()));
   lime::utils::Preloader kitPreloader;
   bool handedOver = false;
   ApplicationMain::preload(kitPreloader, [&] { handedOver = true; });
@@ -99,10 +88,9 @@ TEST_F(ShippedAssetsTest, AMissingManifestNeverHandsOver) {
   EXPECT_FALSE(kitPreloader.complete);
   // Let the bundle's load, still on its way, settle before the loop goes.
   auto loading = Assets::loadLibrary("loading");
-  loop.runUntil([&] { return loading.isComplete() || loading.isError(); });
+  settle(loading);
   EXPECT_TRUE(loading.isComplete());
   EXPECT_FALSE(kitPreloader.complete);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
