@@ -28,13 +28,6 @@ runtime::Dynamic attributesWithRate(double framesPerSecond) {
   return attributes;
 }
 
-PlatformEvent windowEvent(PlatformEvent::Type type, std::uint32_t id) {
-  PlatformEvent event;
-  event.type = type;
-  event.windowId = id;
-  return event;
-}
-
 // --- the schedule on its own ---
 
 TEST(FrameSchedulerTest, ThirtyFramesPerSecondOverTenSimulatedSecondsMillisecondByMillisecond) {
@@ -128,9 +121,10 @@ TEST_F(ApplicationLoop, ExecDrawsAtTheWindowRateSleepsUntilEachDeadlineAndExitsZ
     EXPECT_GT(timeout, 0) << "the loop would spin";
     if (updates.size() == 90) {
       platform->push(windowEvent(PlatformEvent::Type::WindowClose, window->id()));
-      return;
+      return true;
     }
     clock->advance(timeout);
+    return true;
   };
 
   EXPECT_EQ(app.exec(), 0);
@@ -148,7 +142,10 @@ TEST_F(ApplicationLoop, CancelledExitLetsTheLoopEndByItself) {
   lime::app::Application app;
   auto window = app.createWindow(attributesWithRate(30));
   app.onExit.add([](lime::app::ExitRequest& request) { request.cancel(); });
-  platform->onWait = [&](double) { platform->push(windowEvent(PlatformEvent::Type::WindowClose, window->id())); };
+  platform->onWait = [&](double) {
+    platform->push(windowEvent(PlatformEvent::Type::WindowClose, window->id()));
+    return true;
+  };
   EXPECT_EQ(app.exec(), 0);
   EXPECT_TRUE(exits.empty()) << "a cancelled exit must not end the process";
   EXPECT_TRUE(app.windows().empty());

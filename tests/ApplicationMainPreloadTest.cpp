@@ -37,19 +37,11 @@ class ApplicationMainPreload : public HeadlessApp {
 };
 
 TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) {
-  // The loop spins while the loads run on the workers; once preloading is over the
+  // The loop sleeps while the loads run on the workers; once preloading is over the
   // window is closed, as a user would.
-  platform->onWait = [this](double) {
-    auto app = openfl::Lib::application;
-    if (app && app->window && app->preloader->complete) {
-      PlatformEvent close;
-      close.type = PlatformEvent::Type::WindowClose;
-      close.windowId = app->window->id();
-      platform->push(close);
-    }
-  };
+  closeWindowWhen([] { return openfl::Lib::application->preloader->complete; });
   runtime::Dynamic config = runtime::Dynamic::object();
-  config.set("rootPath", std::string(VESK_TOOLS_DIR) + "/../assets");
+  config.set("rootPath", std::string(VESK_ASSETS_DIR));
   ApplicationMain::create(config);
 
   auto app = openfl::Lib::application;

@@ -96,23 +96,10 @@ class ApplicationMainCreate : public HeadlessApp {
     lime::utils::Log::throwErrors = true;
     resetAssetRegistry();
   }
-
-  // Closes the window at the loop's first sleep, as a user would.
-  void closeAtFirstWait() {
-    platform->onWait = [this](double) {
-      auto app = openfl::Lib::application;
-      if (app && app->window) {
-        PlatformEvent close;
-        close.type = PlatformEvent::Type::WindowClose;
-        close.windowId = app->window->id();
-        platform->push(close);
-      }
-    };
-  }
 };
 
 TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZero) {
-  closeAtFirstWait();
+  closeWindowWhen([] { return true; });
   ApplicationMain::create(runtime::Dynamic());
 
   auto app = openfl::Lib::application;
@@ -140,33 +127,24 @@ TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZer
 }
 
 TEST_F(ApplicationMainCreate, ConfigurationReachesTheWindowAndTheCommandLineWinsOverIt) {
-  runtime::Dynamic probe = runtime::Dynamic::object();
-  probe.set("width", 1);
-  lime::system::System::__parseArguments(probe, {"--window-width=2"});
-  const bool parserPresent = probe.get("width") == runtime::Dynamic(2);
-
   lime::system::System::setArguments({"--window-width=720"});
   runtime::Dynamic config = runtime::Dynamic::object();
   config.set("width", 1024);
   config.set("height", 500);
   config.set("vsync", true);
-  closeAtFirstWait();
+  closeWindowWhen([] { return true; });
   ApplicationMain::create(config);
 
   auto record = platform->lastWindow();
   ASSERT_TRUE(record);
   EXPECT_EQ(record->config.height, 500);
   EXPECT_TRUE(record->config.vsync);
-  if (parserPresent) {
-    EXPECT_EQ(record->config.width, 720) << "the command line must be read after the merge";
-  } else {
-    EXPECT_EQ(record->config.width, 1024);
-  }
+  EXPECT_EQ(record->config.width, 720) << "the command line must be read after the merge";
   EXPECT_TRUE(openfl::Lib::application->windows().empty()) << "the window closed";
 }
 
 TEST_F(ApplicationMainCreate, MainRegistersTheEntryPointUnderTheFileName) {
-  closeAtFirstWait();
+  closeWindowWhen([] { return true; });
   ApplicationMain::main();
   EXPECT_EQ(lime::system::System::entryPoints().count("Vesk"), 1u);
   EXPECT_FALSE(exits.empty());

@@ -13,6 +13,7 @@
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "runtime/Type.h"
+#include "support/Errors.h"
 #include "support/MediaFixtures.h"
 #include "support/RegistryFixtures.h"
 
@@ -36,14 +37,6 @@ Bytes smallPng(std::uint8_t red) {
 
 Bytes shortOgg() { return testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, 440), 1, 22050); }
 
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "no error";
-}
 
 }  // namespace
 

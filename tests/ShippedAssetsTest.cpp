@@ -30,7 +30,7 @@ class ShippedAssetsTest : public registrytest::RegistryTest {
     return config;
   }
 
-  static std::string assetsDir() { return std::string(VESK_TOOLS_DIR) + "/../assets"; }
+  static std::string assetsDir() { return std::string(VESK_ASSETS_DIR); }
 };
 
 TEST_F(ShippedAssetsTest, PreloadsLoadingAndDefaultThenHandsOverOnce) {

@@ -12,6 +12,8 @@
 #include "lime/app/EventLoop.h"
 #include "lime/system/Clock.h"
 #include "lime/system/System.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
 
 namespace vesk::test {
 
@@ -27,6 +29,14 @@ class SteppedClock final : public lime::system::Clock {
   double now_ = 0;
 };
 
+inline lime::_internal::backend::PlatformEvent windowEvent(lime::_internal::backend::PlatformEvent::Type type,
+                                                           std::uint32_t id) {
+  lime::_internal::backend::PlatformEvent event;
+  event.type = type;
+  event.windowId = id;
+  return event;
+}
+
 class HeadlessApp : public ::testing::Test {
  protected:
   HeadlessApp() : platform(std::make_shared<lime::_internal::backend::headless::HeadlessPlatform>()) {
@@ -36,6 +46,17 @@ class HeadlessApp : public ::testing::Test {
   ~HeadlessApp() override {
     lime::system::System::setExitHandler(std::move(previousHandler_));
     lime::_internal::backend::Platform::install(nullptr);
+  }
+
+  // Closes the application's window, as a user would, at the first wait of the loop
+  // that finds ready() true; until then the loop sleeps until work wakes it.
+  void closeWindowWhen(std::function<bool()> ready) {
+    platform->onWait = [this, ready = std::move(ready)](double) {
+      auto app = openfl::Lib::application;
+      if (!app || !app->window || !ready()) return false;
+      platform->push(windowEvent(lime::_internal::backend::PlatformEvent::Type::WindowClose, app->window->id()));
+      return true;
+    };
   }
 
   std::shared_ptr<lime::_internal::backend::headless::HeadlessPlatform> platform;

@@ -12,10 +12,7 @@ class HeadlessPlatform::Waker final : public app::Waker {
 
   void wait(double timeoutMs) override {
     platform_.waits_.push_back(timeoutMs);
-    if (platform_.onWait) {
-      platform_.onWait(timeoutMs);
-      return;
-    }
+    if (platform_.onWait && platform_.onWait(timeoutMs)) return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (timeoutMs < 0) {
       woken_.wait(lock, [this] { return wakes_ > 0; });

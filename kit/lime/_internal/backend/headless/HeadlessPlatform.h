@@ -47,9 +47,10 @@ class HeadlessPlatform final : public Platform {
   // Every wait the loop asked for, in milliseconds (negative: without limit).
   const std::vector<double>& waits() const { return waits_; }
 
-  // When set, the loop's waits call this instead of sleeping; the hook moves the
-  // test's clock or queues events. Unset, a wait really sleeps until woken or timed out.
-  std::function<void(double timeoutMs)> onWait;
+  // When set, the loop's waits call this first; the hook moves the test's clock or
+  // queues events and returns true when the wait is over, false to really sleep
+  // (until woken or timed out), as an unset hook does.
+  std::function<bool(double timeoutMs)> onWait;
   // When not empty, createWindow raises a runtime::Error with this text.
   std::string failCreateWith;
   int shutdowns = 0;
