@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -118,12 +119,12 @@ TEST(ThreadPool, ManyJobsAllComplete) {
 }
 
 TEST(ThreadPool, WorkThatThrowsDoesNotStopTheWorker) {
-  EventLoop loop;
+  std::promise<void> ran;  // outlives the pool, whose workers may still hold it
   ThreadPool pool(1);
   pool.queue([] { throw std::runtime_error("lost on purpose"); });
-  bool ran = false;
-  pool.queue([&] { loop.post([&] { ran = true; }); });
-  loop.runUntil([&] { return ran; });
+  pool.queue([&] { ran.set_value(); });
+  // Bounded, so a worker that died with the first job fails the test instead of hanging it.
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
 TEST(ThreadPool, DestructionDropsQueuedJobsWithoutHanging) {
