@@ -4,7 +4,9 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vesk::test {
@@ -53,13 +55,38 @@ std::string XClient::title(::Window window) {
   return text;
 }
 
-bool XClient::matches(::Window window, const std::string& wanted) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display_, window, &attributes)) return false;
-  return attributes.map_state == IsViewable && title(window) == wanted;
+std::optional<pid_t> XClient::processOf(::Window window) {
+  Atom netPid = XInternAtom(display_, "_NET_WM_PID", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<pid_t> pid;
+  if (XGetWindowProperty(display_, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    // Xlib hands 32-bit properties back as longs.
+    if (type == XA_CARDINAL && format == 32 && count == 1) pid = pid_t(*reinterpret_cast<long*>(data));
+    XFree(data);
+  }
+  return pid;
 }
 
 std::optional<::Window> XClient::waitForWindow(const std::string& wanted, Deadline deadline) {
+  return waitForMapped([&](::Window window) { return title(window) == wanted; }, deadline);
+}
+
+std::optional<::Window> XClient::waitForWindowOf(pid_t pid, Deadline deadline) {
+  return waitForMapped([&](::Window window) { return processOf(window) == pid; }, deadline);
+}
+
+std::optional<::Window> XClient::waitForMapped(const std::function<bool(::Window)>& wanted, Deadline deadline) {
+  auto matches = [&](::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return false;
+    return attributes.map_state == IsViewable && wanted(window);
+  };
   ::Window root = DefaultRootWindow(display_);
   // Listen first, then look at what is there, so a window mapped in between is seen.
   XSelectInput(display_, root, SubstructureNotifyMask);
@@ -72,14 +99,14 @@ std::optional<::Window> XClient::waitForWindow(const std::string& wanted, Deadli
     std::vector<::Window> existing(children, children + count);
     if (children) XFree(children);
     for (::Window each : existing) {
-      if (matches(each, wanted)) return each;
+      if (matches(each)) return each;
     }
   }
   for (;;) {
     while (XPending(display_)) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == MapNotify && matches(event.xmap.window, wanted)) return event.xmap.window;
+      if (event.type == MapNotify && matches(event.xmap.window)) return event.xmap.window;
     }
     int left = millisecondsLeft(deadline);
     if (left == 0) return std::nullopt;
@@ -131,12 +158,16 @@ std::optional<std::uint32_t> XClient::firstOtherPixel(::Window window, std::uint
 }
 
 bool XClient::waitForColour(::Window window, std::uint32_t rgb, Deadline deadline) {
-  // The first frames arrive shortly after the window maps; nothing announces them,
-  // so poll, bounded by the deadline.
-  while (!patchesAre(window, rgb)) {
+  // Frames arrive some time after the window maps and nothing announces them, so
+  // poll until the whole window is one colour or the deadline passes: a few small
+  // patches first, as they are cheap to read, then every pixel, as a frame may
+  // still be partly drawn. The pause between tries leaves the server and the
+  // program's software renderer the cores they need to draw.
+  for (;;) {
+    if (patchesAre(window, rgb) && !firstOtherPixel(window, rgb)) return true;
     if (millisecondsLeft(deadline) == 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20, millisecondsLeft(deadline))));
   }
-  return !firstOtherPixel(window, rgb);
 }
 
 void XClient::requestClose(::Window window) {

@@ -1,11 +1,14 @@
 #pragma once
-// A test's own connection to an X server: finds top-level windows by title, reads
-// their size and pixels, and closes them the way a window manager does.
+// A test's own connection to an X server: finds top-level windows by title or by
+// owning process, reads their size and pixels, and closes them the way a window
+// manager does.
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,12 +29,17 @@ class XClient {
 
   // Waits for a mapped top-level window with this title; nullopt past the deadline.
   std::optional<::Window> waitForWindow(const std::string& title, Deadline deadline);
+  // Waits for a mapped top-level window whose _NET_WM_PID is `pid`; nullopt past the
+  // deadline.
+  std::optional<::Window> waitForWindowOf(pid_t pid, Deadline deadline);
+  // _NET_WM_PID, the process that owns the window, if it says.
+  std::optional<pid_t> processOf(::Window window);
   // _NET_WM_NAME, else WM_NAME.
   std::string title(::Window window);
   // Width and height of the window.
   std::pair<int, int> size(::Window window);
-  // Waits until every sampled pixel of the window is `rgb` (0xRRGGBB); false past
-  // the deadline. Checks a few small patches while waiting, then the whole window.
+  // Waits until every pixel of the window is `rgb` (0xRRGGBB); false past the
+  // deadline.
   bool waitForColour(::Window window, std::uint32_t rgb, Deadline deadline);
   // The first pixel found that is not `rgb` across the whole window, if any.
   std::optional<std::uint32_t> firstOtherPixel(::Window window, std::uint32_t rgb);
@@ -39,8 +47,8 @@ class XClient {
   void requestClose(::Window window);
 
  private:
-  bool matches(::Window window, const std::string& title);
   bool patchesAre(::Window window, std::uint32_t rgb);
+  std::optional<::Window> waitForMapped(const std::function<bool(::Window)>& wanted, Deadline deadline);
 
   ::Display* display_ = nullptr;
 };
