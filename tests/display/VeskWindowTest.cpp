@@ -4,12 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
-#include "lime/system/System.h"
-#include "runtime/Dynamic.h"
-// Xlib last: its macros (Bool, None) would break the headers above.
 #include "display/XClient.h"
 #include "support/Process.h"
 #include "support/Xvfb.h"
@@ -20,23 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBound = std::chrono::seconds(30);
-
-// The shipped data tree, the player's working folder; an empty folder while the
-// tree is not there.
-std::string workingFolder() {
-  struct Folder {
-    std::string path;
-    bool temporary = false;
-    ~Folder() {
-      if (temporary) removeFolder(path);
-    }
-  };
-  static const Folder folder = [] {
-    if (std::filesystem::is_directory(VESK_ASSETS_DIR)) return Folder{VESK_ASSETS_DIR, false};
-    return Folder{makeTemporaryFolder("vesk-assets"), true};
-  }();
-  return folder.path;
-}
 
 class VeskOnXvfb : public ::testing::Test {
  protected:
@@ -49,7 +28,7 @@ class VeskOnXvfb : public ::testing::Test {
     ProcessOptions options;
     options.program = VESK_EXECUTABLE;
     options.arguments = std::move(arguments);
-    options.workingDirectory = workingFolder();
+    options.workingDirectory = VESK_ASSETS_DIR;  // the shipped data tree
     options.environment = server_->environment();
     return std::make_unique<Process>(options);
   }
@@ -57,8 +36,8 @@ class VeskOnXvfb : public ::testing::Test {
   // Finds the window, checks what it shows, closes it and expects exit code 0.
   void expectWindowThenClose(Process& vesk, int width, int height) {
     auto deadline = std::chrono::steady_clock::now() + kBound;
-    auto window = client_->waitForWindow("Vesk", deadline);
-    ASSERT_TRUE(window) << "no window titled Vesk; stderr: " << vesk.standardError();
+    auto window = client_->waitForWindowOf(vesk.pid(), deadline);
+    ASSERT_TRUE(window) << "no window of the Vesk process; stderr: " << vesk.standardError();
     EXPECT_EQ(client_->title(*window), "Vesk");
     EXPECT_EQ(client_->size(*window), std::make_pair(width, height));
     EXPECT_TRUE(client_->waitForColour(*window, 0xFFFFFF, deadline))
@@ -81,10 +60,6 @@ TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredAndExitsZeroOnClos
 }
 
 TEST_F(VeskOnXvfb, WindowWidthOptionWidensTheWindow) {
-  runtime::Dynamic probe = runtime::Dynamic::object();
-  probe.set("width", 800);
-  lime::system::System::__parseArguments(probe, {"--window-width=1024"});
-  if (probe.get("width") != runtime::Dynamic(1024)) GTEST_SKIP() << "no command-line option parser in this build";
   auto vesk = startVesk({"--window-width=1024"});
   expectWindowThenClose(*vesk, 1024, 600);
 }
@@ -92,7 +67,7 @@ TEST_F(VeskOnXvfb, WindowWidthOptionWidensTheWindow) {
 TEST(VeskWithoutDisplay, EndsWithMinusOneAndTheErrorOnStandardError) {
   ProcessOptions options;
   options.program = VESK_EXECUTABLE;
-  options.workingDirectory = workingFolder();
+  options.workingDirectory = VESK_ASSETS_DIR;  // the shipped data tree
   options.environment = {{"DISPLAY", std::nullopt},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}};
