@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <ogg/ogg.h>
 
 #include "lime/media/AudioBuffer.h"
 #include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
 
 using lime::media::AudioBuffer;
 using testsupport::Bytes;
@@ -159,16 +156,12 @@ TEST(AudioBuffer, RefusesBytesThatAreNotAWholeVorbisStream) {
 }
 
 TEST(AudioBuffer, FromFileGivesNullForMissingOrEmptyFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vesk-audio-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  vesk::test::TempFolder dir("vesk-audio");
   const Bytes ogg = makeOggVorbis(sineWave(4410, 1, 44100, 440), 1, 44100);
-  std::ofstream(dir / "se.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), ogg.size());
-  std::ofstream(dir / "empty.ogg", std::ios::binary).flush();
 
-  const auto buffer = AudioBuffer::fromFile((dir / "se.ogg").string());
+  const auto buffer = AudioBuffer::fromFile(dir.write("se.ogg", ogg));
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(buffer->frames(), 4410u);
-  EXPECT_EQ(AudioBuffer::fromFile((dir / "empty.ogg").string()), nullptr);
-  EXPECT_EQ(AudioBuffer::fromFile((dir / "missing.ogg").string()), nullptr);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(AudioBuffer::fromFile(dir.write("empty.ogg", Bytes{})), nullptr);
+  EXPECT_EQ(AudioBuffer::fromFile(dir.path("missing.ogg")), nullptr);
 }

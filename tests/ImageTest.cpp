@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "lime/graphics/Image.h"
 #include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
 
 using lime::graphics::Image;
 using testsupport::Bytes;
@@ -105,27 +102,6 @@ std::vector<DecodeCase> decodeCases() {
   return cases;
 }
 
-// A unique scratch folder per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("vesk-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const Bytes& bytes) const {
-    const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return file.string();
-  }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -215,7 +191,7 @@ TEST(Image, DecodesALargeButHighlyCompressedPicture) {
 }
 
 TEST(Image, FromFileGivesNullForMissingOrEmptyFiles) {
-  ScratchDir dir;
+  vesk::test::TempFolder dir("vesk-image");
   const Bytes png = makePng(decodeCases()[1].picture);
   const auto image = Image::fromFile(dir.write("fin.png", png));
   ASSERT_NE(image, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/TempFolder.h"
 #include "support/Xvfb.h"
 
 namespace vesk::test {
@@ -14,14 +15,13 @@ namespace {
 
 TEST(VeskPreload, WithoutTheDataTreeTheFailedLoadEndsTheProcessWithMinusOne) {
   Xvfb server;
-  std::string empty = makeTemporaryFolder("vesk-no-assets");
+  TempFolder empty("vesk-no-assets");
   ProcessOptions options;
   options.program = VESK_EXECUTABLE;
-  options.workingDirectory = empty;
+  options.workingDirectory = empty.path().string();
   options.environment = server.environment();
   Process vesk(options);
   auto status = vesk.waitForExit(std::chrono::seconds(30));
-  removeFolder(empty);
   ASSERT_TRUE(status) << "Vesk kept running without its data tree";
   EXPECT_EQ(*status, 255);
   // Both loads run at once; whichever fails first ends the process.
