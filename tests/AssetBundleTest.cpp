@@ -15,42 +15,24 @@
 
 #include "lime/utils/AssetBundle.h"
 #include "runtime/Error.h"
+#include "support/Errors.h"
+#include "support/Shell.h"
+#include "support/TempFolder.h"
 
 using lime::utils::AssetBundle;
 using lime::utils::Bytes;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using vesk::test::exitStatusOf;
+using vesk::test::python;
+using vesk::test::shellQuote;
+using vesk::test::TempFolder;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::vector<std::string> kFiles = {"a.txt", "sub/b.txt", "empty.txt", "bin.dat"};
-
-std::string shellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The system's Python when there is one: version-manager shims on PATH can cost
-// half a second a start, and these tests start Python often.
-std::string python() {
-  if (const char* chosen = std::getenv("VESK_PYTHON")) return shellQuote(chosen);
-  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
-
-// Runs a shell command; its exit status (or -1 when it did not exit normally).
-int run(const std::string& command) {
-  int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-fs::path makeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "vesk-zip-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 Bytes read(const fs::path& path) {
   auto bytes = lime::utils::readFile(path.string());
@@ -60,13 +42,8 @@ Bytes read(const fs::path& path) {
 
 std::string text(const Bytes& bytes) { return std::string(lime::utils::asText(bytes)); }
 
-std::string errorOf(const Bytes& bytes) {
-  try {
-    AssetBundle::fromBytes(bytes);
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "no error";
+std::string bundleErrorOf(const Bytes& bytes) {
+  return errorOf([&] { AssetBundle::fromBytes(bytes); });
 }
 
 }  // namespace
@@ -74,11 +51,12 @@ std::string errorOf(const Bytes& bytes) {
 class ZipArchives : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = makeTempDir();
+    folder_ = std::make_unique<TempFolder>("vesk-zip");
+    dir_ = folder_->path();
     std::string script = std::string(VESK_TEST_DATA_DIR) + "/make_zip_fixtures.py";
-    ASSERT_EQ(run(python() + " " + shellQuote(script) + " " + shellQuote(dir_.string())), 0);
+    ASSERT_EQ(exitStatusOf(python() + " " + shellQuote(script) + " " + shellQuote(dir_.string())), 0);
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   static Bytes archive(const std::string& name) { return read(dir_ / name); }
 
@@ -106,8 +84,10 @@ class ZipArchives : public ::testing::Test {
   }
   static Bytes source(const std::string& name) { return read(dir_ / "src" / name); }
 
+  static std::unique_ptr<TempFolder> folder_;
   static fs::path dir_;
 };
+std::unique_ptr<TempFolder> ZipArchives::folder_;
 fs::path ZipArchives::dir_;
 
 TEST_F(ZipArchives, EveryWriterAndLayoutGivesTheSameBundle) {
@@ -191,7 +171,7 @@ TEST_F(ZipArchives, FaultyArchivesRaiseTheirErrors) {
       // known from the local header, so the reader stops rather than guess.
       {"stored entry streamed without its size", archive("python-stream-stored.zip"), "Invalid Zip Data"},
   };
-  for (const auto& c : cases) EXPECT_EQ(errorOf(c.bytes), c.text) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(bundleErrorOf(c.bytes), c.text) << c.what;
 }
 
 // Every prefix of an archive either ends cleanly at an entry boundary (giving the
@@ -231,7 +211,7 @@ TEST_F(ZipArchives, TruncatedArchivesRaiseOrEndAtAnEntryBoundary) {
         auto bundle = AssetBundle::fromBytes(prefix);
         EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles.begin(), kFiles.begin() + complete)) << cut;
       } else {
-        EXPECT_EQ(errorOf(prefix), inStreamedDeflate ? "Truncated Deflate data" : "Invalid Zip Data") << cut;
+        EXPECT_EQ(bundleErrorOf(prefix), inStreamedDeflate ? "Truncated Deflate data" : "Invalid Zip Data") << cut;
       }
     }
     // Past the directory's signature reading has stopped, whatever follows.
@@ -251,28 +231,22 @@ TEST_F(ZipArchives, FromFileReadsTheArchiveOrGivesNull) {
 class BundleWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = makeTempDir();
-    fs::create_directories(dir_ / "in");
-    write("in/vesk.json", "{\"frameRate\":30,\"root\":0,\"symbols\":[]}");
+    dir_.write("in/vesk.json", "{\"frameRate\":30,\"root\":0,\"symbols\":[]}");
     static const char png[] = "\x89PNG\r\n\x1A\n\0\0binary";
-    write("in/0.png", std::string(png, sizeof png - 1));
-    write("in/data=odd:name.dat", std::string(4000, 'z'));
+    dir_.write("in/0.png", std::string_view(png, sizeof png - 1));
+    dir_.write("in/data=odd:name.dat", std::string(4000, 'z'));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-  }
   // Runs the writer with these arguments, each quoted; its exit status.
   int writer(const std::vector<std::string>& args) {
     std::string command = python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py");
     for (const auto& arg : args) command += " " + shellQuote(arg);
-    return run(command + " 2>/dev/null");
+    return exitStatusOf(command + " 2>/dev/null");
   }
-  std::string in(const std::string& name) { return (dir_ / "in" / name).string(); }
-  std::string out() { return (dir_ / "out.zip").string(); }
+  std::string in(const std::string& name) { return dir_.path("in/" + name); }
+  std::string out() { return dir_.path("out.zip"); }
 
-  fs::path dir_;
+  TempFolder dir_{"vesk-zip"};
 };
 
 TEST_F(BundleWriter, WritesAnAnimateBundleWithAJsonAssetList) {

@@ -5,6 +5,7 @@
 
 #include "lime/utils/Deflate.h"
 #include "runtime/Error.h"
+#include "support/Errors.h"
 
 using lime::utils::Bytes;
 using lime::utils::Deflate;
@@ -34,13 +35,8 @@ Bytes sample(std::size_t size) {
   return bytes;
 }
 
-std::string errorOf(const Bytes& input) {
-  try {
-    Deflate::inflateRaw(input.data(), input.size());
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "no error";
+std::string inflateErrorOf(const Bytes& input) {
+  return errorOf([&] { Deflate::inflateRaw(input.data(), input.size()); });
 }
 
 }  // namespace
@@ -84,5 +80,5 @@ TEST(Deflate, CorruptOrUnfinishedStreamsRaise) {
       {"a zlib stream is not raw Deflate", {0x78, 0x9C, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07, 0x00, 0x06, 0x2C, 0x02, 0x15},
        "Invalid Deflate data: invalid stored block lengths"},
   };
-  for (const auto& c : cases) EXPECT_EQ(errorOf(c.input), c.text) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(inflateErrorOf(c.input), c.text) << c.what;
 }
