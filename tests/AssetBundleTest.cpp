@@ -337,3 +337,9 @@ TEST_F(BundleWriter, RefusesBadCommandLinesAndWritesNothing) {
   }
   EXPECT_EQ(writer({"--help"}), 0);
 }
+
+TEST_F(BundleWriter, AFailedWriteLeavesNoTemporaryFileBehind) {
+  fs::create_directories(out());  // the finished archive cannot be moved over a folder
+  EXPECT_NE(writer({out(), "a=" + in("0.png")}), 0);
+  EXPECT_FALSE(fs::exists(out() + ".tmp"));
+}

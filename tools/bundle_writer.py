@@ -185,19 +185,28 @@ def main(argv=None):
 
     method = zipfile.ZIP_STORED if args.stored else zipfile.ZIP_DEFLATED
     temporary = args.output + ".tmp"
-    with zipfile.ZipFile(temporary, "w", compression=method, compresslevel=None if args.stored else 9) as z:
-        def add(name, data):
-            info = zipfile.ZipInfo(name, date_time=ENTRY_TIME)
-            info.compress_type = method
-            info.external_attr = 0o644 << 16
-            z.writestr(info, data)
+    # Written beside the output and moved over it at the end, so a failed write
+    # never leaves a half archive under either name.
+    try:
+        with zipfile.ZipFile(temporary, "w", compression=method, compresslevel=None if args.stored else 9) as z:
+            def add(name, data):
+                info = zipfile.ZipInfo(name, date_time=ENTRY_TIME)
+                info.compress_type = method
+                info.external_attr = 0o644 << 16
+                z.writestr(info, data)
 
-        if manifest is not None:
-            add(MANIFEST_NAME, json.dumps(manifest, indent=1, ensure_ascii=False) + "\n")
-        for archive_path, source in files:
-            with open(source, "rb") as f:
-                add(archive_path, f.read())
-    os.replace(temporary, args.output)
+            if manifest is not None:
+                add(MANIFEST_NAME, json.dumps(manifest, indent=1, ensure_ascii=False) + "\n")
+            for archive_path, source in files:
+                with open(source, "rb") as f:
+                    add(archive_path, f.read())
+        os.replace(temporary, args.output)
+    except BaseException:
+        try:
+            os.remove(temporary)
+        except FileNotFoundError:
+            pass  # failed before the file was made
+        raise
     return 0
 
 
