@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,27 @@ class SdlWaker final : public app::Waker {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
   }
 
-  // Any thread: an event of our own type ends SDL's wait; the loop drops it.
+  // Any thread: an event of our own type ends SDL's wait; the loop drops it. The
+  // check and the push sit under one lock with stop(), so a push never reaches an
+  // event queue that shutdown is tearing down.
   void wake() override {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!up_.load()) return;
     SDL_Event event{};
     event.type = eventType_;
     SDL_PushEvent(&event);
   }
 
-  void stop() { up_.store(false); }
+  // Called before SDL goes; a wake() under way finishes first.
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    up_.store(false);
+  }
 
  private:
   Uint32 eventType_;
-  std::atomic<bool> up_{true};
+  std::mutex mutex_;
+  std::atomic<bool> up_{true};  // also read, unlocked, by wait() on the loop thread
 };
 
 namespace {
