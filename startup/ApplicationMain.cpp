@@ -92,12 +92,9 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
   // 7. The window with its stage.
   app->createWindow(attributes);
 
-  // 8-14. Preloading; the hand-over gets the stage of the window just created. The
-  // listener holds it weakly: the stage must not outlive its window at shutdown.
-  std::weak_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
-  preload(*app->preloader, [stage] {
-    if (auto current = stage.lock()) start(current);
-  });
+  // 8-14. Preloading; the hand-over gets the stage of the window just created.
+  std::shared_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
+  preload(*app->preloader, [stage] { start(stage); });
 
   // 15. The event loop. It returns only when it ends by itself (the exit was cancelled).
   int result = app->exec();

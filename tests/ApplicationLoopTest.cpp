@@ -281,6 +281,31 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   EXPECT_EQ(record->lastClear, 0x123456u);
 }
 
+TEST_F(ApplicationLoop, AStageHeldPastItsWindowIsLeftInertAndGoesWithoutTouchingIt) {
+  std::shared_ptr<openfl::display::Stage> stage;
+  {
+    openfl::display::Application app;
+    auto window = std::dynamic_pointer_cast<openfl::display::Window>(app.createWindow(attributesWithRate(30)));
+    ASSERT_TRUE(window);
+    stage = window->stage;
+    window->stage->setColor(0x123456);
+    app.step();
+    EXPECT_EQ(stage->frames(), 1u);
+    window->close();
+    window.reset();
+    // The window has gone; the application still runs frames, without the stage.
+    EXPECT_EQ(stage->window(), nullptr);
+    EXPECT_EQ(stage->stageWidth(), 0);
+    EXPECT_EQ(stage->color(), 0x123456u);
+    stage->setColor(0xABCDEF);
+    EXPECT_EQ(stage->color(), 0x123456u);
+    app.onUpdate.dispatch(33);
+    EXPECT_EQ(stage->frames(), 1u);
+  }
+  // Application and window are gone; the sanitizer build catches any touch of them.
+  stage.reset();
+}
+
 TEST_F(ApplicationLoop, AnErrorRaisedByAListenerLeavesExecForTheEntryToReport) {
   lime::app::Application app;
   auto window = app.createWindow(attributesWithRate(30));
