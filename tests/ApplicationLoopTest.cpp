@@ -226,6 +226,25 @@ TEST_F(ApplicationLoop, DeliversInputAndWindowEventsToTheirWindow) {
   EXPECT_TRUE(app.windows().empty());
 }
 
+TEST_F(ApplicationLoop, FrameDeltasCarryTheirFractionSoASecondOfFramesAddsUpToASecond) {
+  lime::app::Application app;
+  auto window = app.createWindow(attributesWithRate(30));
+  std::vector<int> deltas;
+  app.onUpdate.add([&](int delta) { deltas.push_back(delta); });
+  app.step();  // the first frame, at 0
+  for (int k = 1; k <= 30; ++k) {
+    clock->set(double(k) * 1000.0 / 30.0);
+    app.step();
+  }
+  ASSERT_EQ(deltas.size(), 31u);
+  int sum = 0;
+  for (std::size_t k = 1; k < deltas.size(); ++k) {
+    EXPECT_TRUE(deltas[k] == 33 || deltas[k] == 34) << "frame " << k << ": " << deltas[k];
+    sum += deltas[k];
+  }
+  EXPECT_NEAR(sum, 1000, 1);
+}
+
 TEST_F(ApplicationLoop, WindowSettersReachThePlatformAndResizeSetsBothSizesAtOnce) {
   lime::app::Application app;
   auto window = app.createWindow(attributesWithRate(30));

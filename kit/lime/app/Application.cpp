@@ -89,8 +89,10 @@ double Application::timeUntilNextFrame() const {
 }
 
 void Application::frame(double now) {
+  // Whole milliseconds go out; the fraction is carried to the next frame, so the
+  // deltas add up to the time that really passed.
   int delta = int(now - lastFrame_);
-  lastFrame_ = now;
+  lastFrame_ += delta;
   onUpdate.dispatch(delta);
   // A listener may close windows; draw those still open.
   std::vector<std::shared_ptr<ui::Window>> drawing = windows_;
