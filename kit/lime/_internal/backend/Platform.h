@@ -85,6 +85,9 @@ class Platform {
   // Releases every window and the platform itself. Windows still held afterwards
   // are inert.
   virtual void shutdown() = 0;
+  // Shows an error box with the text; false when it could not be shown (no display,
+  // or a backend without boxes), so the caller can put the text elsewhere.
+  virtual bool showError(const std::string& title, const std::string& text) = 0;
 
   // The platform the kit uses: the one installed, else the native SDL backend.
   static std::shared_ptr<Platform> current();

@@ -286,6 +286,11 @@ void SdlPlatform::shutdown() {
   up_ = false;
 }
 
+bool SdlPlatform::showError(const std::string& title, const std::string& text) {
+  // Works with SDL up or down: the box brings up what it needs itself.
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 SdlWindow::SdlWindow(SdlPlatform& platform, SDL_Window* window, SDL_GLContext context)
     : platform_(&platform), window_(window), context_(context), id_(SDL_GetWindowID(window)) {}
 

@@ -24,6 +24,7 @@ class SdlPlatform final : public Platform {
   void pollEvents(const std::function<void(const PlatformEvent&)>& deliver) override;
   std::shared_ptr<app::Waker> waker() override;
   void shutdown() override;
+  bool showError(const std::string& title, const std::string& text) override;
 
   // For SdlWindow.
   SDL_Cursor* systemCursor(ui::MouseCursor cursor);
