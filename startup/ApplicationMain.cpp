@@ -83,7 +83,9 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
   // Window and context attributes.
   runtime::Dynamic attributes = windowAttributes();
 
-  // Configuration, then the command line over it.
+  // Configuration, then the command line over it. The application was just made,
+  // so it has no window yet: the check only guards against merging into a window
+  // that already exists.
   if (!app->window) {
     if (!config.isNull()) mergeConfiguration(attributes, config);
     lime::system::System::__parseArguments(attributes);
