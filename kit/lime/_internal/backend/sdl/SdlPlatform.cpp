@@ -55,11 +55,11 @@ namespace {
 
 struct GlRequest {
   bool multisample;
-  bool requireAcceleration;  // otherwise: as the config says, or either
+  bool applyHardware;  // ask for config.hardware's kind of visual; otherwise take either
   bool alpha;
 };
 
-void setGlAttributes(const WindowConfig& config, const GlRequest& request, bool setAcceleration) {
+void setGlAttributes(const WindowConfig& config, const GlRequest& request) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -80,7 +80,7 @@ void setGlAttributes(const WindowConfig& config, const GlRequest& request, bool 
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, config.stencil ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, request.multisample ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, request.multisample ? config.antialiasing : 0);
-  if (setAcceleration) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, config.hardware ? 1 : 0);
+  if (request.applyHardware) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, config.hardware ? 1 : 0);
 }
 
 Uint32 windowFlags(const WindowConfig& config) {
@@ -153,16 +153,18 @@ std::unique_ptr<NativeWindow> SdlPlatform::createWindow(const WindowConfig& conf
   // The full request first, then ever looser ones, so a machine without
   // multisampling, without an accelerated visual or without an alpha channel still
   // gets a window. Depth, stencil and GL 3.3 core are never given up.
+  // Only a 32-bit colour depth asks for an alpha channel.
+  const bool alpha = config.colorDepth == 32;
   std::vector<GlRequest> requests;
-  requests.push_back({config.antialiasing > 0, true, true});
-  if (config.antialiasing > 0) requests.push_back({false, true, true});
-  requests.push_back({false, false, true});
-  requests.push_back({false, false, false});
+  requests.push_back({config.antialiasing > 0, true, alpha});
+  if (config.antialiasing > 0) requests.push_back({false, true, alpha});
+  requests.push_back({false, false, alpha});
+  if (alpha) requests.push_back({false, false, false});
 
   std::string lastError;
   for (std::size_t attempt = 0; attempt < requests.size(); ++attempt) {
     const GlRequest& request = requests[attempt];
-    setGlAttributes(config, request, request.requireAcceleration);
+    setGlAttributes(config, request);
     int x = config.x ? *config.x : int(SDL_WINDOWPOS_UNDEFINED);
     int y = config.y ? *config.y : int(SDL_WINDOWPOS_UNDEFINED);
     SDL_Window* window = SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, windowFlags(config));
