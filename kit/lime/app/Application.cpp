@@ -64,7 +64,8 @@ int Application::exec() {
     // With no window left (the exit was cancelled) there is nothing to run.
     if (windows_.empty()) break;
     // Deliberately after the pass: it may have posted work or made a frame due.
-    if (!loop_->hasPending()) loop_->waitForWork(timeUntilNextFrame());
+    // waitForWork returns at once when work is pending.
+    loop_->waitForWork(timeUntilNextFrame());
   }
   running_ = false;
   return exitCode_;
