@@ -289,10 +289,15 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   EXPECT_EQ(window->stage->stageWidth(), 800);
   EXPECT_EQ(window->stage->stageHeight(), 600);
   EXPECT_EQ(window->stage->color(), 0xFFFFFFu);
+  lime::ui::RenderContext drawn;
+  window->onRender.add([&](const lime::ui::RenderContext& context) { drawn = context; });
 
   app.step();
   EXPECT_EQ(window->stage->frames(), 1u);
   EXPECT_EQ(record->lastClear, 0xFFFFFFu);
+  EXPECT_EQ(drawn.type, "opengl");
+  EXPECT_EQ(drawn.width, 800);
+  EXPECT_EQ(drawn.height, 600);
   window->stage->setColor(0x123456);
   clock->set(1000.0 / 30.0);
   app.step();

@@ -51,6 +51,11 @@ struct PlatformEvent {
   std::string text;
 };
 
+struct DrawableSize {
+  int width = 0;
+  int height = 0;
+};
+
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -65,8 +70,8 @@ class NativeWindow {
   // Size of the drawable surface in pixels (larger than the window on high-DPI screens).
   virtual void drawableSize(int& width, int& height) const = 0;
   // Makes the window's context current, sets the viewport and clears every buffer
-  // with the background colour (0xRRGGBB).
-  virtual void beginFrame(std::uint32_t background) = 0;
+  // with the background colour (0xRRGGBB). Returns the drawable size it used.
+  virtual DrawableSize beginFrame(std::uint32_t background) = 0;
   // Shows what was drawn.
   virtual void endFrame() = 0;
 };

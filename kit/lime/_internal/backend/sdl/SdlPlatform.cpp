@@ -278,8 +278,8 @@ SDL_Cursor* SdlPlatform::systemCursor(ui::MouseCursor cursor) {
 
 void SdlPlatform::shutdown() {
   if (!up_) return;
+  // Each release takes the window out of windows_, hence the copy.
   for (SdlWindow* window : std::set<SdlWindow*>(windows_)) window->release();
-  windows_.clear();
   for (auto& [kind, cursor] : cursors_) SDL_FreeCursor(cursor);
   cursors_.clear();
   waker_->stop();
@@ -335,13 +335,12 @@ void SdlWindow::drawableSize(int& width, int& height) const {
   if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void SdlWindow::beginFrame(std::uint32_t background) {
-  if (!window_) return;
+DrawableSize SdlWindow::beginFrame(std::uint32_t background) {
+  DrawableSize size;
+  if (!window_) return size;
   SDL_GL_MakeCurrent(window_, context_);
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  glViewport(0, 0, width, height);
+  SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+  glViewport(0, 0, size.width, size.height);
   // Whatever the last frame left switched on must not mask the clear.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -350,6 +349,7 @@ void SdlWindow::beginFrame(std::uint32_t background) {
   glClearColor(float((background >> 16) & 0xFF) / 255.0f, float((background >> 8) & 0xFF) / 255.0f,
                float(background & 0xFF) / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  return size;
 }
 
 void SdlWindow::endFrame() {

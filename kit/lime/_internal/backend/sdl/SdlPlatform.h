@@ -52,12 +52,11 @@ class SdlWindow final : public NativeWindow {
   bool setFullscreen(bool fullscreen) override;
   void setCursor(ui::MouseCursor cursor) override;
   void drawableSize(int& width, int& height) const override;
-  void beginFrame(std::uint32_t background) override;
+  DrawableSize beginFrame(std::uint32_t background) override;
   void endFrame() override;
 
-  // The SDL objects, for tests that check what SDL was asked for; null once released.
+  // The SDL window, for tests that check what SDL was asked for; null once released.
   SDL_Window* sdlWindow() const { return window_; }
-  SDL_GLContext glContext() const { return context_; }
 
   // Releases the SDL objects; the window is inert afterwards.
   void release();
