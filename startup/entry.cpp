@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     lime::system::System::setArguments(std::vector<std::string>(argv + 1, argv + argc));
     lime::utils::Log::initFromArguments(argc, argv);
     ApplicationMain::main();
-    mainLoop.runUntil([&] { return !mainLoop.hasPending(); });
+    while (mainLoop.runPending() > 0) {
+    }
     return 0;
   } catch (const runtime::Error& error) {
     return fail(error.text());
