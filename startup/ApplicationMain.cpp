@@ -65,14 +65,14 @@ void ApplicationMain::mergeConfiguration(runtime::Dynamic& attributes, const run
 }
 
 void ApplicationMain::create(const runtime::Dynamic& config) {
-  // 1. The application object; it lives for the rest of the process.
+  // The application object; it lives for the rest of the process.
   auto app = std::make_shared<openfl::display::Application>();
   openfl::Lib::application = app;
 
-  // 2. The asset libraries.
+  // The asset libraries.
   ManifestResources::init(config);
 
-  // 3. Meta data.
+  // Meta data.
   app->meta["build"] = "8";
   app->meta["company"] = "Marrowdale";
   app->meta["file"] = "Vesk";
@@ -80,44 +80,42 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
   app->meta["packageName"] = packageName;
   app->meta["version"] = "1.0.0";
 
-  // 4, 5. Window and context attributes.
+  // Window and context attributes.
   runtime::Dynamic attributes = windowAttributes();
 
-  // 6. Configuration, then the command line over it.
+  // Configuration, then the command line over it. The application was just made,
+  // so it has no window yet: the check only guards against merging into a window
+  // that already exists.
   if (!app->window) {
     if (!config.isNull()) mergeConfiguration(attributes, config);
     lime::system::System::__parseArguments(attributes);
   }
 
-  // 7. The window with its stage.
+  // The window with its stage.
   app->createWindow(attributes);
 
-  // 8-14. Preloading; the hand-over gets the stage of the window just created. The
-  // listener holds it weakly: the stage must not outlive its window at shutdown.
-  std::weak_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
-  preload(*app->preloader, [stage] {
-    if (auto current = stage.lock()) start(current);
-  });
+  // Preloading; the hand-over gets the stage of the window just created.
+  std::shared_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
+  preload(*app->preloader, [stage] { start(stage); });
 
-  // 15. The event loop. It returns only when it ends by itself (the exit was cancelled).
+  // The event loop. It returns only when it ends by itself (the exit was cancelled).
   int result = app->exec();
   lime::system::System::exit(result);
 }
 
-// ---- Preloading: steps 8 to 14 of create ----
 std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils::Preloader& kitPreloader,
                                                                      std::function<void()> handOver) {
-  // 8. The stock display and the preloader that shows it.
+  // The stock display and the preloader that shows it.
   auto display = std::make_shared<openfl::display::DefaultPreloader>();
   auto preloader = std::make_shared<openfl::display::Preloader>(display);
 
-  // 9-11. Listeners first, so no report is missed; none is ever removed. The
+  // Listeners first, so no report is missed; none is ever removed. The
   // hand-over runs nested inside the kit preloader's completion, within start().
   kitPreloader.onProgress.add([preloader](int loaded, int total) { preloader->update(loaded, total); });
   kitPreloader.onComplete.add([preloader] { preloader->start(); });
   preloader->onComplete.add(std::move(handOver));
 
-  // 12-14. The preload set, in list order, then load.
+  // The preload set, in list order, then load.
   if (ManifestResources::preloadLibraries) {
     for (const auto& library : *ManifestResources::preloadLibraries) kitPreloader.addLibrary(library);
   }
@@ -127,7 +125,6 @@ std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils
   kitPreloader.load();
   return preloader;
 }
-// ---- end of preloading ----
 
 // Placeholder until the document class exists: records the hand-over only.
 void ApplicationMain::start(const std::shared_ptr<openfl::display::Stage>& stage) {

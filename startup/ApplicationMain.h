@@ -35,7 +35,7 @@ class ApplicationMain {
   // the context attribute of that name; other fields are ignored.
   static void mergeConfiguration(runtime::Dynamic& attributes, const runtime::Dynamic& config);
 
-  // Preloading, steps 8 to 14 of create: the stock preloader over the kit's preloader
+  // The preloading part of create: the stock preloader over the kit's preloader
   // `kitPreloader`, its progress and completion listeners, `handOver` on the stock
   // preloader's completion, the preload set from ManifestResources, then load. The
   // listeners keep the stock preloader alive; it is returned for inspection.

@@ -1,7 +1,5 @@
 // The process entry: hands control to the start-up class and turns an error that
 // escapes into the "Error" box and exit code -1.
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -10,7 +8,6 @@
 
 #include "ApplicationMain.h"
 #include "lime/_internal/backend/Platform.h"
-#include "lime/app/Application.h"
 #include "lime/app/EventLoop.h"
 #include "lime/system/System.h"
 #include "lime/utils/Log.h"
@@ -27,13 +24,9 @@ namespace {
 
 int fail(const std::string& text) {
   // The windows go first so the box is not left behind a frozen window.
-  if (auto* application = lime::app::Application::current()) {
-    application->__shutdown();
-  } else {
-    lime::_internal::backend::Platform::current()->shutdown();
-  }
+  lime::system::System::__shutdownPlatform();
   // Without a display the box cannot show; the text must not be lost.
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr) != 0) {
+  if (!lime::_internal::backend::Platform::current()->showError("Error", text)) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
   }
@@ -50,7 +43,8 @@ int main(int argc, char** argv) {
     lime::system::System::setArguments(std::vector<std::string>(argv + 1, argv + argc));
     lime::utils::Log::initFromArguments(argc, argv);
     ApplicationMain::main();
-    mainLoop.runUntil([&] { return !mainLoop.hasPending(); });
+    while (mainLoop.runPending() > 0) {
+    }
     return 0;
   } catch (const runtime::Error& error) {
     return fail(error.text());

@@ -226,6 +226,25 @@ TEST_F(ApplicationLoop, DeliversInputAndWindowEventsToTheirWindow) {
   EXPECT_TRUE(app.windows().empty());
 }
 
+TEST_F(ApplicationLoop, FrameDeltasCarryTheirFractionSoASecondOfFramesAddsUpToASecond) {
+  lime::app::Application app;
+  auto window = app.createWindow(attributesWithRate(30));
+  std::vector<int> deltas;
+  app.onUpdate.add([&](int delta) { deltas.push_back(delta); });
+  app.step();  // the first frame, at 0
+  for (int k = 1; k <= 30; ++k) {
+    clock->set(double(k) * 1000.0 / 30.0);
+    app.step();
+  }
+  ASSERT_EQ(deltas.size(), 31u);
+  int sum = 0;
+  for (std::size_t k = 1; k < deltas.size(); ++k) {
+    EXPECT_TRUE(deltas[k] == 33 || deltas[k] == 34) << "frame " << k << ": " << deltas[k];
+    sum += deltas[k];
+  }
+  EXPECT_NEAR(sum, 1000, 1);
+}
+
 TEST_F(ApplicationLoop, WindowSettersReachThePlatformAndResizeSetsBothSizesAtOnce) {
   lime::app::Application app;
   auto window = app.createWindow(attributesWithRate(30));
@@ -270,15 +289,45 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   EXPECT_EQ(window->stage->stageWidth(), 800);
   EXPECT_EQ(window->stage->stageHeight(), 600);
   EXPECT_EQ(window->stage->color(), 0xFFFFFFu);
+  lime::ui::RenderContext drawn;
+  window->onRender.add([&](const lime::ui::RenderContext& context) { drawn = context; });
 
   app.step();
   EXPECT_EQ(window->stage->frames(), 1u);
   EXPECT_EQ(record->lastClear, 0xFFFFFFu);
+  EXPECT_EQ(drawn.type, "opengl");
+  EXPECT_EQ(drawn.width, 800);
+  EXPECT_EQ(drawn.height, 600);
   window->stage->setColor(0x123456);
   clock->set(1000.0 / 30.0);
   app.step();
   EXPECT_EQ(window->stage->frames(), 2u);
   EXPECT_EQ(record->lastClear, 0x123456u);
+}
+
+TEST_F(ApplicationLoop, AStageHeldPastItsWindowIsLeftInertAndGoesWithoutTouchingIt) {
+  std::shared_ptr<openfl::display::Stage> stage;
+  {
+    openfl::display::Application app;
+    auto window = std::dynamic_pointer_cast<openfl::display::Window>(app.createWindow(attributesWithRate(30)));
+    ASSERT_TRUE(window);
+    stage = window->stage;
+    window->stage->setColor(0x123456);
+    app.step();
+    EXPECT_EQ(stage->frames(), 1u);
+    window->close();
+    window.reset();
+    // The window has gone; the application still runs frames, without the stage.
+    EXPECT_EQ(stage->window(), nullptr);
+    EXPECT_EQ(stage->stageWidth(), 0);
+    EXPECT_EQ(stage->color(), 0x123456u);
+    stage->setColor(0xABCDEF);
+    EXPECT_EQ(stage->color(), 0x123456u);
+    app.onUpdate.dispatch(33);
+    EXPECT_EQ(stage->frames(), 1u);
+  }
+  // Application and window are gone; the sanitizer build catches any touch of them.
+  stage.reset();
 }
 
 TEST_F(ApplicationLoop, AnErrorRaisedByAListenerLeavesExecForTheEntryToReport) {

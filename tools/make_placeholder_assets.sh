@@ -7,6 +7,8 @@
 #                              loading screen until the real one ships
 # The outputs are committed; run this again after editing a text here.
 set -eu
+# touch and zip must read the fixed times in one zone, whatever the caller's is.
+export TZ=UTC
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 assets="$root/assets"
@@ -42,4 +44,4 @@ printf '%s\n' 'Placeholder for the loading screen bundle.' > "$work/placeholder.
 # Fixed times and no extra fields keep the archive byte-for-byte reproducible.
 touch -t 202601010000.00 "$work/library.json" "$work/placeholder.txt"
 rm -f "$assets/lib/loading.zip"
-(cd "$work" && TZ=UTC zip -q -X -D "$assets/lib/loading.zip" library.json placeholder.txt)
+(cd "$work" && zip -q -X -D "$assets/lib/loading.zip" library.json placeholder.txt)

@@ -64,7 +64,8 @@ int Application::exec() {
     // With no window left (the exit was cancelled) there is nothing to run.
     if (windows_.empty()) break;
     // Deliberately after the pass: it may have posted work or made a frame due.
-    if (!loop_->hasPending()) loop_->waitForWork(timeUntilNextFrame());
+    // waitForWork returns at once when work is pending.
+    loop_->waitForWork(timeUntilNextFrame());
   }
   running_ = false;
   return exitCode_;
@@ -89,8 +90,10 @@ double Application::timeUntilNextFrame() const {
 }
 
 void Application::frame(double now) {
+  // Whole milliseconds go out; the fraction is carried to the next frame, so the
+  // deltas add up to the time that really passed.
   int delta = int(now - lastFrame_);
-  lastFrame_ = now;
+  lastFrame_ += delta;
   onUpdate.dispatch(delta);
   // A listener may close windows; draw those still open.
   std::vector<std::shared_ptr<ui::Window>> drawing = windows_;

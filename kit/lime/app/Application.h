@@ -24,7 +24,9 @@ class Window;
 
 namespace lime::app {
 
-// Handed to exit listeners; a listener that cancels keeps the process alive.
+// Handed to exit listeners. Cancelling stops this one exit only: the loop goes on
+// while windows are open; with none left exec() returns and the start-up code
+// calls System::exit again.
 struct ExitRequest {
   int code = 0;
   bool cancelled = false;

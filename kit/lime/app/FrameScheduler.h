@@ -16,7 +16,6 @@ class FrameScheduler {
   void start(double now, double framesPerSecond) {
     active_ = framesPerSecond > 0 && std::isfinite(framesPerSecond);
     rate_ = active_ ? framesPerSecond : 0;
-    period_ = active_ ? 1000.0 / framesPerSecond : 0;
     origin_ = now;
     index_ = 0;
   }
@@ -27,8 +26,6 @@ class FrameScheduler {
     if (active_) index_ = 1;
   }
 
-  bool active() const { return active_; }
-  double period() const { return period_; }
   // index * 1000 / rate rather than index * period: whole-millisecond deadlines
   // (frame 240 at 30/s is 8000 ms) come out exact.
   double deadline() const { return active_ ? origin_ + double(index_) * 1000.0 / rate_ : origin_; }
@@ -51,7 +48,6 @@ class FrameScheduler {
  private:
   bool active_ = false;
   double rate_ = 0;
-  double period_ = 0;
   double origin_ = 0;
   std::int64_t index_ = 0;
 };

@@ -34,6 +34,10 @@ class System {
   // (tests observe exits that way), the running loop stops and exec() returns code.
   static void exit(int code);
 
+  // Closes the running application's windows and the platform (SDL), or the
+  // platform alone when no application runs: the process is about to end.
+  static void __shutdownPlatform();
+
   using ExitHandler = std::function<void(int code)>;
   // Replaces the exit handler and returns the previous one; null restores the default.
   static ExitHandler setExitHandler(ExitHandler handler);

@@ -11,11 +11,7 @@ namespace {
 void endProcess(int code) {
   // Release the windows and SDL before the process goes, so the display server
   // sees an orderly close.
-  if (auto* application = app::Application::current()) {
-    application->__shutdown();
-  } else {
-    _internal::backend::Platform::current()->shutdown();
-  }
+  System::__shutdownPlatform();
   std::exit(code);
 }
 
@@ -26,6 +22,14 @@ System::ExitHandler& handler() {
 }
 
 }  // namespace
+
+void System::__shutdownPlatform() {
+  if (auto* application = app::Application::current()) {
+    application->__shutdown();
+  } else {
+    _internal::backend::Platform::current()->shutdown();
+  }
+}
 
 System::ExitHandler System::setExitHandler(ExitHandler replacement) {
   std::lock_guard<std::mutex> lock(handlerMutex);

@@ -106,10 +106,11 @@ void Window::__deliver(const PlatformEvent& event) {
 
 void Window::__render() {
   if (!native_) return;
-  native_->beginFrame(background_);
+  _internal::backend::DrawableSize size = native_->beginFrame(background_);
   RenderContext context;
   context.type = "opengl";
-  native_->drawableSize(context.width, context.height);
+  context.width = size.width;
+  context.height = size.height;
   onRender.dispatch(context);
   if (native_) native_->endFrame();
 }

@@ -10,15 +10,22 @@ Stage::Stage(Window& window) : window_(&window) {
   renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
 }
 
-Stage::~Stage() {
+Stage::~Stage() { __detach(); }
+
+void Stage::__detach() {
+  if (!window_) return;
   window_->application().onUpdate.remove(updateHandle_);
   window_->onRender.remove(renderHandle_);
+  lastColor_ = window_->background();
+  window_ = nullptr;
 }
 
-int Stage::stageWidth() const { return window_->width(); }
-int Stage::stageHeight() const { return window_->height(); }
-std::uint32_t Stage::color() const { return window_->background(); }
-void Stage::setColor(std::uint32_t color) { window_->setBackground(color); }
+int Stage::stageWidth() const { return window_ ? window_->width() : 0; }
+int Stage::stageHeight() const { return window_ ? window_->height() : 0; }
+std::uint32_t Stage::color() const { return window_ ? window_->background() : lastColor_; }
+void Stage::setColor(std::uint32_t color) {
+  if (window_) window_->setBackground(color);
+}
 
 void Stage::__update(int deltaTime) {
   (void)deltaTime;

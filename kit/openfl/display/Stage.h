@@ -2,6 +2,8 @@
 // The stage of a window: its size and colour, and the per-frame work. It hooks into
 // the application's frame (onUpdate) and the window's draw (onRender); the display
 // list's "enterFrame", timeline advance and drawing run from those two hooks.
+// Others may hold the stage longer than its window lives: the window lets go of
+// it first (__detach), and from then on the stage is inert.
 
 #include <cstdint>
 
@@ -20,11 +22,14 @@ class Stage {
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
-  Window& window() const { return *window_; }
+  // The stage's window; null once the window has gone.
+  Window* window() const { return window_; }
 
+  // The window's size; 0 once the window has gone.
   int stageWidth() const;
   int stageHeight() const;
   // The background colour 0xRRGGBB: the window is cleared with it every frame.
+  // Once the window has gone the last colour stays and setting it does nothing.
   std::uint32_t color() const;
   void setColor(std::uint32_t color);
 
@@ -36,9 +41,12 @@ class Stage {
   // __render draws the display list into the cleared window.
   void __update(int deltaTime);
   void __render(const lime::ui::RenderContext& context);
+  // Called by the window before it goes: unhooks the stage and forgets the window.
+  void __detach();
 
  private:
   Window* window_;
+  std::uint32_t lastColor_ = 0xFFFFFF;  // the colour once the window has gone
   lime::app::Event<int>::Handle updateHandle_ = 0;
   lime::app::Event<const lime::ui::RenderContext&>::Handle renderHandle_ = 0;
   std::uint64_t frames_ = 0;

@@ -9,7 +9,9 @@ Window::Window(Application& application, const runtime::Dynamic& attributes)
     : lime::ui::Window(application, attributes), stage(std::make_shared<Stage>(*this)) {}
 
 Window::~Window() {
-  // The stage lets go of the window's and the application's events before they go.
+  // The stage lets go of the window's and the application's events before they go;
+  // whoever else still holds it keeps an inert stage.
+  if (stage) stage->__detach();
   stage.reset();
 }
 

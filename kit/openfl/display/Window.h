@@ -15,6 +15,7 @@ class Window : public lime::ui::Window {
   Window(Application& application, const runtime::Dynamic& attributes);
   ~Window() override;
 
+  // Others may hold it past the window's end; the window detaches it first.
   std::shared_ptr<Stage> stage;
 };
 

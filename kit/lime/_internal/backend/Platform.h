@@ -51,6 +51,11 @@ struct PlatformEvent {
   std::string text;
 };
 
+struct DrawableSize {
+  int width = 0;
+  int height = 0;
+};
+
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -65,8 +70,8 @@ class NativeWindow {
   // Size of the drawable surface in pixels (larger than the window on high-DPI screens).
   virtual void drawableSize(int& width, int& height) const = 0;
   // Makes the window's context current, sets the viewport and clears every buffer
-  // with the background colour (0xRRGGBB).
-  virtual void beginFrame(std::uint32_t background) = 0;
+  // with the background colour (0xRRGGBB). Returns the drawable size it used.
+  virtual DrawableSize beginFrame(std::uint32_t background) = 0;
   // Shows what was drawn.
   virtual void endFrame() = 0;
 };
@@ -85,6 +90,9 @@ class Platform {
   // Releases every window and the platform itself. Windows still held afterwards
   // are inert.
   virtual void shutdown() = 0;
+  // Shows an error box with the text; false when it could not be shown (no display,
+  // or a backend without boxes), so the caller can put the text elsewhere.
+  virtual bool showError(const std::string& title, const std::string& text) = 0;
 
   // The platform the kit uses: the one installed, else the native SDL backend.
   static std::shared_ptr<Platform> current();

@@ -60,7 +60,10 @@ class HeadlessWindow final : public NativeWindow {
     width = record_->width;
     height = record_->height;
   }
-  void beginFrame(std::uint32_t background) override { record_->lastClear = background; }
+  DrawableSize beginFrame(std::uint32_t background) override {
+    record_->lastClear = background;
+    return {record_->width, record_->height};
+  }
   void endFrame() override { ++record_->frames; }
 
  private:

@@ -38,6 +38,8 @@ class HeadlessPlatform final : public Platform {
   void pollEvents(const std::function<void(const PlatformEvent&)>& deliver) override;
   std::shared_ptr<app::Waker> waker() override;
   void shutdown() override;
+  // No display, so no box.
+  bool showError(const std::string&, const std::string&) override { return false; }
 
   // Any thread: queues an event for the next poll and wakes the loop.
   void push(PlatformEvent event);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,30 +28,38 @@ class SdlWaker final : public app::Waker {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
   }
 
-  // Any thread: an event of our own type ends SDL's wait; the loop drops it.
+  // Any thread: an event of our own type ends SDL's wait; the loop drops it. The
+  // check and the push sit under one lock with stop(), so a push never reaches an
+  // event queue that shutdown is tearing down.
   void wake() override {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!up_.load()) return;
     SDL_Event event{};
     event.type = eventType_;
     SDL_PushEvent(&event);
   }
 
-  void stop() { up_.store(false); }
+  // Called before SDL goes; a wake() under way finishes first.
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    up_.store(false);
+  }
 
  private:
   Uint32 eventType_;
-  std::atomic<bool> up_{true};
+  std::mutex mutex_;
+  std::atomic<bool> up_{true};  // also read, unlocked, by wait() on the loop thread
 };
 
 namespace {
 
 struct GlRequest {
   bool multisample;
-  bool requireAcceleration;  // otherwise: as the config says, or either
+  bool applyHardware;  // ask for config.hardware's kind of visual; otherwise take either
   bool alpha;
 };
 
-void setGlAttributes(const WindowConfig& config, const GlRequest& request, bool setAcceleration) {
+void setGlAttributes(const WindowConfig& config, const GlRequest& request) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -71,7 +80,7 @@ void setGlAttributes(const WindowConfig& config, const GlRequest& request, bool 
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, config.stencil ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, request.multisample ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, request.multisample ? config.antialiasing : 0);
-  if (setAcceleration) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, config.hardware ? 1 : 0);
+  if (request.applyHardware) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, config.hardware ? 1 : 0);
 }
 
 Uint32 windowFlags(const WindowConfig& config) {
@@ -144,16 +153,18 @@ std::unique_ptr<NativeWindow> SdlPlatform::createWindow(const WindowConfig& conf
   // The full request first, then ever looser ones, so a machine without
   // multisampling, without an accelerated visual or without an alpha channel still
   // gets a window. Depth, stencil and GL 3.3 core are never given up.
+  // Only a 32-bit colour depth asks for an alpha channel.
+  const bool alpha = config.colorDepth == 32;
   std::vector<GlRequest> requests;
-  requests.push_back({config.antialiasing > 0, true, true});
-  if (config.antialiasing > 0) requests.push_back({false, true, true});
-  requests.push_back({false, false, true});
-  requests.push_back({false, false, false});
+  requests.push_back({config.antialiasing > 0, true, alpha});
+  if (config.antialiasing > 0) requests.push_back({false, true, alpha});
+  requests.push_back({false, false, alpha});
+  if (alpha) requests.push_back({false, false, false});
 
   std::string lastError;
   for (std::size_t attempt = 0; attempt < requests.size(); ++attempt) {
     const GlRequest& request = requests[attempt];
-    setGlAttributes(config, request, request.requireAcceleration);
+    setGlAttributes(config, request);
     int x = config.x ? *config.x : int(SDL_WINDOWPOS_UNDEFINED);
     int y = config.y ? *config.y : int(SDL_WINDOWPOS_UNDEFINED);
     SDL_Window* window = SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, windowFlags(config));
@@ -267,14 +278,19 @@ SDL_Cursor* SdlPlatform::systemCursor(ui::MouseCursor cursor) {
 
 void SdlPlatform::shutdown() {
   if (!up_) return;
+  // Each release takes the window out of windows_, hence the copy.
   for (SdlWindow* window : std::set<SdlWindow*>(windows_)) window->release();
-  windows_.clear();
   for (auto& [kind, cursor] : cursors_) SDL_FreeCursor(cursor);
   cursors_.clear();
   waker_->stop();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_Quit();
   up_ = false;
+}
+
+bool SdlPlatform::showError(const std::string& title, const std::string& text) {
+  // Works with SDL up or down: the box brings up what it needs itself.
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 SdlWindow::SdlWindow(SdlPlatform& platform, SDL_Window* window, SDL_GLContext context)
@@ -319,13 +335,12 @@ void SdlWindow::drawableSize(int& width, int& height) const {
   if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void SdlWindow::beginFrame(std::uint32_t background) {
-  if (!window_) return;
+DrawableSize SdlWindow::beginFrame(std::uint32_t background) {
+  DrawableSize size;
+  if (!window_) return size;
   SDL_GL_MakeCurrent(window_, context_);
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  glViewport(0, 0, width, height);
+  SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+  glViewport(0, 0, size.width, size.height);
   // Whatever the last frame left switched on must not mask the clear.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -334,6 +349,7 @@ void SdlWindow::beginFrame(std::uint32_t background) {
   glClearColor(float((background >> 16) & 0xFF) / 255.0f, float((background >> 8) & 0xFF) / 255.0f,
                float(background & 0xFF) / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  return size;
 }
 
 void SdlWindow::endFrame() {

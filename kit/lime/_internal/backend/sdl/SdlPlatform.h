@@ -24,6 +24,7 @@ class SdlPlatform final : public Platform {
   void pollEvents(const std::function<void(const PlatformEvent&)>& deliver) override;
   std::shared_ptr<app::Waker> waker() override;
   void shutdown() override;
+  bool showError(const std::string& title, const std::string& text) override;
 
   // For SdlWindow.
   SDL_Cursor* systemCursor(ui::MouseCursor cursor);
@@ -51,12 +52,11 @@ class SdlWindow final : public NativeWindow {
   bool setFullscreen(bool fullscreen) override;
   void setCursor(ui::MouseCursor cursor) override;
   void drawableSize(int& width, int& height) const override;
-  void beginFrame(std::uint32_t background) override;
+  DrawableSize beginFrame(std::uint32_t background) override;
   void endFrame() override;
 
-  // The SDL objects, for tests that check what SDL was asked for; null once released.
+  // The SDL window, for tests that check what SDL was asked for; null once released.
   SDL_Window* sdlWindow() const { return window_; }
-  SDL_GLContext glContext() const { return context_; }
 
   // Releases the SDL objects; the window is inert afterwards.
   void release();
