@@ -509,13 +509,9 @@ Dynamic::Dynamic(std::string_view text) : type_(Type::String) {
 }
 
 Dynamic& Dynamic::operator=(const Dynamic& other) noexcept {
-  if (this != &other) {
-    if (other.type_ >= Type::String) other.retain();
-    if (type_ >= Type::String) release();
-    type_ = other.type_;
-    u_ = other.u_;
-  }
-  return *this;
+  // Copied before the old value goes: `other` may live inside it (a = a[0]).
+  Dynamic copy(other);
+  return *this = std::move(copy);
 }
 
 void Dynamic::destroy() noexcept {
