@@ -241,3 +241,10 @@ TEST(Unserializer, NullRunsAreBounded) {
   std::string half = "u" + std::to_string(limit / 2);
   EXPECT_EQ(errorOf("a" + half + "a" + half + "u1hh"), "Too many null elements at position " + std::to_string(2 + 2 * (half.size())));
 }
+
+TEST(Unserializer, OutOfRangeFloatsWeighZerosAgainstTheExponent) {
+  const std::string zeros(1000000, '0');
+  EXPECT_EQ(Unserializer::run("d0." + zeros + "1e2000000").toString(), "Infinity");
+  EXPECT_EQ(Unserializer::run("d0." + zeros + "1e900000").toString(), "0");
+  EXPECT_EQ(Unserializer::run("d1" + zeros + "e-2000000").toString(), "0");
+}
