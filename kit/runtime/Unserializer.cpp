@@ -75,7 +75,7 @@ class Reader {
       std::optional<Value> value;
       if (frame.isObject) {
         if (pos_ >= text_.size()) throw Error("Invalid object");
-        if (!frame.hasKey) {
+        if (!frame.key.isString()) {
           char c = text_[pos_];
           if (c == 'g') {
             ++pos_;
@@ -83,7 +83,6 @@ class Reader {
           } else if (c == 'y' || c == 'R') {
             ++pos_;
             frame.key = c == 'y' ? readString() : readStringReference();
-            frame.hasKey = true;
           } else {
             throw Error("Invalid object key");
           }
@@ -119,8 +118,7 @@ class Reader {
     Dynamic container;
     std::size_t tableIndex;
     bool isObject;
-    bool hasKey = false;
-    Dynamic key;
+    Dynamic key;  // a text once the member's name is read
     std::size_t childHeight = 0;
   };
 
@@ -239,7 +237,7 @@ class Reader {
     Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
     objects_.push_back(container);
     heights_.push_back(kOpen);
-    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, false, Dynamic(), 0});
+    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, Dynamic(), 0});
   }
 
   Value close() {
@@ -258,7 +256,6 @@ class Reader {
     if (frame.isObject) {
       frame.container.setNamed(frame.key, std::move(value.value));
       frame.key = Dynamic();
-      frame.hasKey = false;
     } else {
       frame.container.push(std::move(value.value));
     }
