@@ -110,7 +110,6 @@ class Reader {
  private:
   struct Value {
     Dynamic value;
-    std::size_t height = 0;  // levels of lists and objects inside, this one included
   };
   using Completed = std::optional<Value>;
 
@@ -119,10 +118,7 @@ class Reader {
     std::size_t tableIndex;
     bool isObject;
     Dynamic key;  // a text once the member's name is read
-    std::size_t childHeight = 0;
   };
-
-  static constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
 
   char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
 
@@ -228,31 +224,33 @@ class Reader {
   Completed readReference() {
     auto index = readDigits(objects_.size());
     // A list or object still open would end up inside itself.
-    if (!index || *index >= objects_.size() || heights_[*index] == kOpen) throw Error("Invalid reference");
-    return Value{objects_[*index], heights_[*index]};
+    if (!index || *index >= objects_.size() || !closed_[*index]) throw Error("Invalid reference");
+    return Value{objects_[*index]};
   }
 
   void open(bool isObject, std::size_t at) {
+    // Each opener costs a frame and a container, many times its one character: the
+    // bound keeps a text of openers from asking for far more memory than its size.
+    // (Nothing walks the value recursively, so it is not there for the stack; and it
+    // cannot bound what "r" sharing builds, a value with exponentially many paths
+    // whose text form or deep comparison takes that long: callers read trusted texts.)
     if (stack_.size() >= Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(at));
     Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
     objects_.push_back(container);
-    heights_.push_back(kOpen);
-    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, Dynamic(), 0});
+    closed_.push_back(false);
+    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, Dynamic()});
   }
 
   Value close() {
     Frame& frame = stack_.back();
-    std::size_t height = frame.childHeight + 1;
-    if (height > Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(pos_ - 1));
-    heights_[frame.tableIndex] = height;
-    Value value{std::move(frame.container), height};
+    closed_[frame.tableIndex] = true;
+    Value value{std::move(frame.container)};
     stack_.pop_back();
     return value;
   }
 
   void attach(Value value) {
     Frame& frame = stack_.back();
-    frame.childHeight = std::max(frame.childHeight, value.height);
     if (frame.isObject) {
       frame.container.setNamed(frame.key, std::move(value.value));
       frame.key = Dynamic();
@@ -274,7 +272,7 @@ class Reader {
   std::size_t pos_ = 0;
   std::vector<Dynamic> strings_;
   std::vector<Dynamic> objects_;
-  std::vector<std::size_t> heights_;  // per object table entry; kOpen until closed
+  std::vector<bool> closed_;  // per object table entry: only closed ones may be named by "r"
   std::vector<Frame> stack_;
   std::size_t nulls_ = 0;
 };
