@@ -19,7 +19,7 @@ void SeMap::set(const std::string& key, std::int32_t value) {
 }
 
 const std::int32_t* SeMap::find(std::string_view key) const {
-  auto it = positions_.find(std::string(key));
+  auto it = positions_.find(key);
   return it == positions_.end() ? nullptr : &entries_[it->second].second;
 }
 

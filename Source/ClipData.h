@@ -4,6 +4,7 @@
 // an optional line 3. Main reads it once while it is constructed.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,12 @@ class SeMap {
 
  private:
   std::vector<std::pair<std::string, std::int32_t>> entries_;
-  std::unordered_map<std::string, std::size_t> positions_;
+  // Hashes views and texts alike, so a lookup from a frame script makes no text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> positions_;
 };
 
 // What the frame scripts consult.

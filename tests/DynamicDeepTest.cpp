@@ -8,8 +8,9 @@
 using runtime::Dynamic;
 using runtime::Member;
 
-TEST(DynamicDeep, NestedValuesAreFreedComparedAndPrintedWithoutRecursion) {
-  constexpr int depth = 1000000;
+namespace {
+// Arrays and objects alternating `depth` levels down; the innermost holds `bottom`.
+Dynamic nestedChain(int depth, Dynamic bottom) {
   Dynamic outer = Dynamic::array();
   Dynamic inner = outer;
   for (int i = 0; i < depth; ++i) {
@@ -21,10 +22,24 @@ TEST(DynamicDeep, NestedValuesAreFreedComparedAndPrintedWithoutRecursion) {
     }
     inner = next;
   }
-  inner = Dynamic();
+  if (inner.isArray()) {
+    inner.push(bottom);
+  } else {
+    inner.set("a", bottom);
+  }
+  return outer;
+}
+}  // namespace
+
+TEST(DynamicDeep, NestedValuesAreFreedComparedAndPrintedWithoutRecursion) {
+  constexpr int depth = 1000000;
+  Dynamic outer = nestedChain(depth, Dynamic(1));
   const std::string text = outer.toString();
   EXPECT_EQ(text.substr(0, 9), "[{ a => [");
   EXPECT_TRUE(outer == outer);
+  // Separate chains: no shortcut on identity, the comparison walks to the bottom.
+  EXPECT_TRUE(outer == nestedChain(depth, Dynamic(1.0)));
+  EXPECT_FALSE(outer == nestedChain(depth, Dynamic(2)));
   Dynamic copy = outer;  // shared: dropping one reference frees nothing
   outer = Dynamic();
   EXPECT_EQ(copy.toString(), text);

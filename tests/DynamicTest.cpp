@@ -47,3 +47,25 @@ TEST(Dynamic, ErrorCarriesValueAndText) {
   EXPECT_STREQ(error.what(), "[1,2]");
   EXPECT_EQ(runtime::Error(Dynamic()).text(), "null");
 }
+
+// The old value goes only after the new one is held: here the new one lives inside
+// the old, whose last handle is the one being assigned.
+TEST(Dynamic, AssignsAValueFromInsideItself) {
+  Dynamic list = Dynamic::array({Dynamic::array({Dynamic("inner"), Dynamic(2)}), Dynamic(1)});
+  list = list[0];
+  ASSERT_TRUE(list.isArray());
+  EXPECT_EQ(list.toString(), "[inner,2]");
+  list = list[0];
+  EXPECT_EQ(list.asString(), "inner");
+
+  Dynamic record = Dynamic::object();
+  Dynamic inner = Dynamic::object();
+  inner.set("y", "deep");
+  record.set("x", inner);
+  inner = Dynamic();
+  record = *record.find("x");
+  ASSERT_TRUE(record.isObject());
+  EXPECT_EQ(record.get("y").asString(), "deep");
+  record = *record.find("y");
+  EXPECT_EQ(record.asString(), "deep");
+}

@@ -363,3 +363,13 @@ TEST(Json, SuiteFilesFollowTheHouseGrammar) {
     }
   }
 }
+
+// Far-off exponents that a long run of zeros brings back: what matters is where the
+// first non-zero digit lands, whatever the size of either part.
+TEST(Json, OutOfRangeNumbersWeighZerosAgainstTheExponent) {
+  const std::string zeros(1000000, '0');
+  EXPECT_EQ(Json::parse("0." + zeros + "1e2000000").asNumber(), HUGE_VAL);
+  EXPECT_EQ(Json::parse("-0." + zeros + "1e2000000").asNumber(), -HUGE_VAL);
+  EXPECT_EQ(Json::parse("0." + zeros + "1e900000").asNumber(), 0.0);
+  EXPECT_EQ(Json::parse("1" + zeros + "e-2000000").asNumber(), 0.0);
+}

@@ -96,3 +96,10 @@ TEST(StdParseInt, HexadecimalEdges) {
       {"00x10", 0},
   });
 }
+
+TEST(StdParseDecimal, IgnoresTheHexPrefix) {
+  EXPECT_EQ(Std::parseDecimal("0x10"), 0);
+  EXPECT_EQ(Std::parseDecimal(" -42z"), -42);
+  EXPECT_EQ(Std::parseDecimal("-99999999999"), -2147483647 - 1);
+  EXPECT_EQ(Std::parseDecimal("x"), std::nullopt);
+}

@@ -224,10 +224,10 @@ TEST(Unserializer, NestingIsBounded) {
   // A huge run of openers fails without exhausting the stack.
   EXPECT_EQ(errorOf(repeat("a", 1'000'000)), "Nesting too deep at position " + std::to_string(limit));
 
-  // References count with the depth of what they name: list 1 is 600 deep, and putting
-  // it 500 levels down would make 1100.
+  // Only open levels count: list 1 is 600 deep, and naming it 500 levels down makes a
+  // value 1100 deep, which nothing walks recursively.
   std::string chained = "a" + repeat("a", 600) + repeat("h", 600) + repeat("a", 500) + "r1" + repeat("h", 501);
-  EXPECT_EQ(errorOf(chained).rfind("Nesting too deep at position ", 0), 0u) << errorOf(chained);
+  EXPECT_TRUE(Unserializer::run(chained).isArray()) << errorOf(chained);
   std::string shallow = "a" + repeat("a", 600) + repeat("h", 600) + repeat("a", 300) + "r1" + repeat("h", 301);
   EXPECT_TRUE(Unserializer::run(shallow).isArray());
 }
@@ -240,4 +240,11 @@ TEST(Unserializer, NullRunsAreBounded) {
   // The bound is for the whole text, not per run.
   std::string half = "u" + std::to_string(limit / 2);
   EXPECT_EQ(errorOf("a" + half + "a" + half + "u1hh"), "Too many null elements at position " + std::to_string(2 + 2 * (half.size())));
+}
+
+TEST(Unserializer, OutOfRangeFloatsWeighZerosAgainstTheExponent) {
+  const std::string zeros(1000000, '0');
+  EXPECT_EQ(Unserializer::run("d0." + zeros + "1e2000000").toString(), "Infinity");
+  EXPECT_EQ(Unserializer::run("d0." + zeros + "1e900000").toString(), "0");
+  EXPECT_EQ(Unserializer::run("d1" + zeros + "e-2000000").toString(), "0");
 }

@@ -287,17 +287,19 @@ struct Access {
     store(rep, slot, std::move(value));
   }
 
-  // Sets a member; `name` is a text.
-  static void set(ObjectRep* rep, Dynamic&& name, Dynamic&& value) {
-    if (find(rep, name.asString())) {
+  // Sets a member. The name's text value is only made when the member is new; a
+  // caller that already holds it as a text passes it in `held` to be taken over.
+  static void set(ObjectRep* rep, std::string_view name, Dynamic&& value, Dynamic* held = nullptr) {
+    if (find(rep, name)) {
       prepare<Member>(rep, rep->size);
       // prepare may have moved the storage: find the place again
-      replace(rep, find(rep, name.asString()), std::move(value));
+      replace(rep, find(rep, name), std::move(value));
       return;
     }
+    Dynamic text = held ? std::move(*held) : Dynamic(name);
     prepare<Member>(rep, rep->size + 1);
     Member* slot = rep->items<Member>() + rep->size;
-    store(rep, &slot->name, std::move(name));
+    store(rep, &slot->name, std::move(text));
     store(rep, &slot->value, std::move(value));
     ++rep->size;
     if (rep->index) {
@@ -509,13 +511,9 @@ Dynamic::Dynamic(std::string_view text) : type_(Type::String) {
 }
 
 Dynamic& Dynamic::operator=(const Dynamic& other) noexcept {
-  if (this != &other) {
-    if (other.type_ >= Type::String) other.retain();
-    if (type_ >= Type::String) release();
-    type_ = other.type_;
-    u_ = other.u_;
-  }
-  return *this;
+  // Copied before the old value goes: `other` may live inside it (a = a[0]).
+  Dynamic copy(other);
+  return *this = std::move(copy);
 }
 
 void Dynamic::destroy() noexcept {
@@ -542,7 +540,7 @@ Dynamic Dynamic::object() { return Access::handle(Type::Object, Access::newObjec
 Dynamic Dynamic::object(std::vector<Member> members) {
   Dynamic value = object();
   for (auto& member : members) {
-    if (member.name.isString()) Access::set(value.u_.o, Dynamic(member.name), std::move(member.value));
+    if (member.name.isString()) Access::set(value.u_.o, member.name.asString(), std::move(member.value), &member.name);
   }
   return value;
 }
@@ -582,18 +580,13 @@ Dynamic Dynamic::get(std::string_view name) const {
 }
 
 void Dynamic::set(std::string_view name, Dynamic value) {
-  if (type_ != Type::Object) return;
-  if (Access::find(u_.o, name)) {
-    Access::prepare<Member>(u_.o, u_.o->size);
-    Access::replace(u_.o, Access::find(u_.o, name), std::move(value));
-    return;
-  }
-  Access::set(u_.o, Dynamic(name), std::move(value));
+  if (type_ == Type::Object) Access::set(u_.o, name, std::move(value));
 }
 
 void Dynamic::setNamed(const Dynamic& name, Dynamic value) {
   if (type_ != Type::Object || !name.isString()) return;
-  Access::set(u_.o, Dynamic(name), std::move(value));
+  Dynamic held = name;
+  Access::set(u_.o, held.asString(), std::move(value), &held);
 }
 
 bool Dynamic::remove(std::string_view name) { return type_ == Type::Object && Access::remove(u_.o, name); }

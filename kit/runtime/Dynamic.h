@@ -96,11 +96,14 @@ class Dynamic {
   Dynamic& operator=(const Dynamic& other) noexcept;
   Dynamic& operator=(Dynamic&& other) noexcept {
     if (this != &other) {
-      if (type_ >= Type::String) release();
-      type_ = other.type_;
-      u_ = other.u_;
+      // Other's bits are taken before the old value goes, since other may live inside it.
+      const Type type = other.type_;
+      const auto u = other.u_;
       other.type_ = Type::Null;
       other.u_.ptr = nullptr;
+      if (type_ >= Type::String) release();
+      type_ = type;
+      u_ = u;
     }
     return *this;
   }

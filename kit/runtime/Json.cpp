@@ -16,6 +16,8 @@
 
 #include "runtime/DynamicBuilder.h"
 #include "runtime/Error.h"
+#include "runtime/StringTools.h"
+#include "runtime/TextScan.h"
 
 namespace runtime {
 namespace {
@@ -30,35 +32,11 @@ using detail::TreeBuilder;
 // does not start a well-formed UTF-8 sequence is one character with the byte's value.
 std::size_t decodeCharacter(const char* p, const char* end, std::uint32_t& code) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
-  const std::size_t available = static_cast<std::size_t>(end - p);
-  const unsigned lead = u[0];
-  code = lead;
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  std::uint32_t value;
-  std::uint32_t minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-    minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    return 1;
-  }
-  if (available < length) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((u[i] & 0xC0) != 0x80) return 1;
-    value = (value << 6) | (u[i] & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
-  code = value;
+  code = u[0];
+  const std::size_t length = detail::utf8SequenceLength(p, end);
+  if (length <= 1) return 1;
+  code = u[0] & (0xFFu >> (length + 1));  // the lead byte's value bits
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (u[i] & 0x3F);
   return length;
 }
 
@@ -93,16 +71,7 @@ void appendUtf8(std::string& out, std::uint32_t code) {
   }
 }
 
-inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 inline bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-inline int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // --- shared texts ---
 
@@ -253,35 +222,6 @@ class PendingStack {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The number's value when it lies beyond what a double can hold: infinity when it
-// is large, zero when it is small. `digits` is the mantissa as written (with its "."
-// when it has one), `exponent` the written exponent. Only the extremes land here, so
-// the order of magnitude is enough to tell the two apart.
-double outOfRange(bool negative, std::string_view digits, long exponent) {
-  long magnitude = 0;  // the power of ten just above the first non-zero digit
-  long integerDigits = 0;
-  long fractionZeros = 0;
-  bool inFraction = false;
-  bool found = false;
-  for (char c : digits) {
-    if (c == '.') {
-      inFraction = true;
-    } else if (c != '0' || found) {
-      if (!found) {
-        found = true;
-        integerDigits = 0;
-      }
-      if (inFraction) break;
-      ++integerDigits;
-    } else if (inFraction) {
-      ++fractionZeros;
-    }
-  }
-  magnitude = integerDigits > 0 ? integerDigits : -fractionZeros;
-  const double result = (found && magnitude + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-  return negative ? -result : result;
-}
 
 // --- the reader ---
 
@@ -498,7 +438,7 @@ class Reader {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
       if (p_ == end_) failUnclosed();
-      const int digit = hexValue(*p_);
+      const int digit = StringTools::hexDigit(*p_);
       if (digit < 0) failChar(p_);
       value = (value << 4) | static_cast<std::uint32_t>(digit);
       ++p_;
@@ -516,7 +456,7 @@ class Reader {
       std::uint32_t low = 0;
       bool hex = true;
       for (int i = 2; i < 6; ++i) {
-        const int digit = hexValue(p_[i]);
+        const int digit = StringTools::hexDigit(p_[i]);
         if (digit < 0) {
           hex = false;
           break;
@@ -543,11 +483,10 @@ class Reader {
     std::uint64_t mantissa = 0;
     int gathered = 0;
     bool whole = true;  // every digit is in the mantissa
-    const char* integerStart = p;
     if (*p == '0') {
       ++p;
-      if (p < end_ && isDigit(*p)) failNumber(start, p);
-    } else if (isDigit(*p)) {
+      if (p < end_ && StringTools::isDigit(*p)) failNumber(start, p);
+    } else if (StringTools::isDigit(*p)) {
       do {
         if (gathered < 19) {
           mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -556,18 +495,16 @@ class Reader {
           whole = false;
         }
         ++p;
-      } while (p < end_ && isDigit(*p));
+      } while (p < end_ && StringTools::isDigit(*p));
     } else {
       failNumber(start, p);
     }
-    const char* integerEnd = p;
-    const char* fractionEnd = p;
     long scale = 0;  // the power of ten the mantissa's last digit stands for
     bool fraction = false;
     if (p < end_ && *p == '.') {
       fraction = true;
       ++p;
-      if (p == end_ || !isDigit(*p)) failNumber(start, p);
+      if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
       do {
         if (gathered < 19) {
           mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -577,8 +514,7 @@ class Reader {
           whole = false;
         }
         ++p;
-      } while (p < end_ && isDigit(*p));
-      fractionEnd = p;
+      } while (p < end_ && StringTools::isDigit(*p));
     }
     long exponent = 0;
     bool hasExponent = false;
@@ -587,14 +523,14 @@ class Reader {
       ++p;
       bool negativeExponent = false;
       if (p < end_ && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
-      if (p == end_ || !isDigit(*p)) failNumber(start, p);
-      while (p < end_ && isDigit(*p)) {
+      if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
+      while (p < end_ && StringTools::isDigit(*p)) {
         if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
         ++p;
       }
       if (negativeExponent) exponent = -exponent;
     }
-    if (p < end_ && (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-' || isDigit(*p))) {
+    if (p < end_ && (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-' || StringTools::isDigit(*p))) {
       failNumber(start, p);
     }
     p_ = p;
@@ -617,7 +553,7 @@ class Reader {
       number = scale < 0 ? number / kExactPowersOfTen[-scale] : number * kExactPowersOfTen[scale];
       if (negative) number = -number;
     } else {
-      number = convert(start, p, negative, integerStart, integerEnd, fraction ? fractionEnd : integerEnd, exponent);
+      number = convert(start, p, negative);
     }
     if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
       return Raw::integer(static_cast<std::int32_t>(number));
@@ -626,32 +562,15 @@ class Reader {
   }
 
   // The correctly rounded value of a well-formed number.
-  static double convert(const char* start, const char* end, bool negative, const char* integerStart,
-                        const char* integerEnd, const char* fractionEnd, long exponent) {
-    // Small mantissas with small powers of ten are exact in one operation.
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    long scale = exponent;
-    for (const char* q = integerStart; q < fractionEnd; ++q) {
-      if (*q == '.') continue;
-      if (q > integerEnd) --scale;
-      if (mantissa == 0 && *q == '0') continue;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-      if (++significant > 19) break;
-    }
-    if (mantissa == 0) return negative ? -0.0 : 0.0;
-    if (significant <= 15 && scale >= -22 && scale <= 22) {
-      double value = static_cast<double>(mantissa);
-      value = scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
-      return negative ? -value : value;
-    }
+  static double convert(const char* start, const char* end, bool negative) {
+    const char* digits = negative ? start + 1 : start;
     double value = 0;
-    const auto result = std::from_chars(start, end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-      return outOfRange(negative, std::string_view(integerStart, static_cast<std::size_t>(fractionEnd - integerStart)),
-                        exponent);
+    if (std::from_chars(digits, end, value).ec == std::errc::result_out_of_range) {
+      value = detail::decimalOverflowsUpward(std::string_view(digits, static_cast<std::size_t>(end - digits)))
+                  ? std::numeric_limits<double>::infinity()
+                  : 0.0;
     }
-    return value;
+    return negative ? -value : value;
   }
 
   const char* begin_;

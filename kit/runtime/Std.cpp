@@ -30,7 +30,10 @@ std::optional<std::int32_t> parseHex(std::string_view digits) {
 
 std::optional<std::int32_t> Std::parseInt(std::string_view text) {
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return parseHex(text.substr(2));
+  return parseDecimal(text);
+}
 
+std::optional<std::int32_t> Std::parseDecimal(std::string_view text) noexcept {
   std::size_t pos = 0;
   while (pos < text.size() && StringTools::isSpace(text[pos])) ++pos;
   bool negative = false;
@@ -40,7 +43,7 @@ std::optional<std::int32_t> Std::parseInt(std::string_view text) {
   constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
   bool any = false;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+  for (; pos < text.size() && StringTools::isDigit(text[pos]); ++pos) {
     any = true;
     magnitude = magnitude * 10 + (text[pos] - '0');
     if (magnitude > kCap) magnitude = kCap;

@@ -21,6 +21,9 @@ class Std {
   //   character. Values beyond the 32-bit range are clamped to it. No digit gives no
   //   number.
   static std::optional<std::int32_t> parseInt(std::string_view text);
+  // parseInt's decimal reading alone (no hexadecimal prefix): white space, an
+  // optional sign, digits; clamped to the 32-bit range; no digit gives no number.
+  static std::optional<std::int32_t> parseDecimal(std::string_view text) noexcept;
 };
 
 }  // namespace runtime

@@ -11,6 +11,7 @@ class StringTools {
  public:
   // True for the characters trim removes: codes 9 to 13 and 32.
   static bool isSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
   // The value of a hexadecimal digit of either case, or -1.
   static int hexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';

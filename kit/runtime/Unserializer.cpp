@@ -11,33 +11,16 @@
 
 #include "runtime/Error.h"
 #include "runtime/StringTools.h"
+#include "runtime/TextScan.h"
 
 namespace runtime {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using detail::decimalOverflowsUpward;
 
-// Length of the well-formed UTF-8 sequence at text[pos], or 0 when there is none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
-  auto byte = [&](std::size_t i) -> unsigned { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
-  auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
-    unsigned b = byte(i);
-    return b >= low && b <= high;
-  };
-  unsigned lead = byte(pos);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(pos + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-    unsigned high = lead == 0xED ? 0x9F : 0xBF;  // no UTF-16 surrogates
-    return continuation(pos + 1, low, high) && continuation(pos + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    unsigned high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    return continuation(pos + 1, low, high) && continuation(pos + 2) && continuation(pos + 3) ? 4 : 0;
-  }
-  return 0;
+  if (pos >= text.size()) return 0;
+  return detail::utf8SequenceLength(text.data() + pos, text.data() + text.size());
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -78,37 +61,6 @@ std::string percentDecode(std::string_view encoded) {
   return clean;
 }
 
-// Which way an out-of-range decimal went: true when its magnitude is huge, false
-// when it is tiny. `number` is the matched text without its sign.
-bool overflowsUpward(std::string_view number) {
-  std::size_t i = 0;
-  std::int64_t place = 0;  // decimal exponent of the first non-zero digit
-  bool found = false;
-  std::int64_t integerDigits = 0;
-  for (; i < number.size() && isDigit(number[i]); ++i) {
-    if (!found && number[i] != '0') found = true;
-    if (found) ++integerDigits;
-  }
-  if (found) {
-    place = integerDigits - 1;
-  } else if (i < number.size() && number[i] == '.') {
-    for (++i; i < number.size() && isDigit(number[i]); ++i) {
-      --place;
-      if (number[i] != '0') break;
-    }
-  }
-  std::size_t e = number.find_first_of("eE");
-  std::int64_t exponent = 0;
-  if (e != std::string_view::npos) {
-    std::size_t j = e + 1;
-    bool negative = false;
-    if (j < number.size() && (number[j] == '+' || number[j] == '-')) negative = number[j++] == '-';
-    for (; j < number.size() && isDigit(number[j]); ++j) exponent = std::min<std::int64_t>(exponent * 10 + (number[j] - '0'), 1'000'000'000);
-    if (negative) exponent = -exponent;
-  }
-  return place + exponent >= 0;
-}
-
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -123,7 +75,7 @@ class Reader {
       std::optional<Value> value;
       if (frame.isObject) {
         if (pos_ >= text_.size()) throw Error("Invalid object");
-        if (!frame.hasKey) {
+        if (!frame.key.isString()) {
           char c = text_[pos_];
           if (c == 'g') {
             ++pos_;
@@ -131,7 +83,6 @@ class Reader {
           } else if (c == 'y' || c == 'R') {
             ++pos_;
             frame.key = c == 'y' ? readString() : readStringReference();
-            frame.hasKey = true;
           } else {
             throw Error("Invalid object key");
           }
@@ -159,7 +110,6 @@ class Reader {
  private:
   struct Value {
     Dynamic value;
-    std::size_t height = 0;  // levels of lists and objects inside, this one included
   };
   using Completed = std::optional<Value>;
 
@@ -167,12 +117,8 @@ class Reader {
     Dynamic container;
     std::size_t tableIndex;
     bool isObject;
-    bool hasKey = false;
-    Dynamic key;
-    std::size_t childHeight = 0;
+    Dynamic key;  // a text once the member's name is read
   };
-
-  static constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
 
   char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
 
@@ -188,9 +134,9 @@ class Reader {
   // Reads decimal digits at the position; nothing when there are none. Values are
   // capped just above `cap` so the caller sees "too large" without overflow.
   std::optional<std::uint64_t> readDigits(std::uint64_t cap) {
-    if (!isDigit(peek())) return std::nullopt;
+    if (!StringTools::isDigit(peek())) return std::nullopt;
     std::uint64_t value = 0;
-    while (isDigit(peek())) {
+    while (StringTools::isDigit(peek())) {
       value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0'), cap + 1);
       ++pos_;
     }
@@ -225,10 +171,10 @@ class Reader {
   std::int32_t readInt() {
     bool negative = peek() == '-';
     if (negative) ++pos_;
-    if (!isDigit(peek())) invalidChar(pos_);
+    if (!StringTools::isDigit(peek())) invalidChar(pos_);
     std::int64_t value = 0;
     const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    while (isDigit(peek())) {
+    while (StringTools::isDigit(peek())) {
       value = value * 10 + (text_[pos_] - '0');
       if (value > limit) invalidChar(pos_);
       ++pos_;
@@ -251,7 +197,7 @@ class Reader {
     auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error == std::errc::invalid_argument) invalidChar(start + i);
     if (error == std::errc::result_out_of_range) {
-      value = overflowsUpward(std::string_view(first, static_cast<std::size_t>(end - first)))
+      value = decimalOverflowsUpward(std::string_view(first, static_cast<std::size_t>(end - first)))
                   ? std::numeric_limits<double>::infinity()
                   : 0.0;
     }
@@ -278,35 +224,36 @@ class Reader {
   Completed readReference() {
     auto index = readDigits(objects_.size());
     // A list or object still open would end up inside itself.
-    if (!index || *index >= objects_.size() || heights_[*index] == kOpen) throw Error("Invalid reference");
-    return Value{objects_[*index], heights_[*index]};
+    if (!index || *index >= objects_.size() || !closed_[*index]) throw Error("Invalid reference");
+    return Value{objects_[*index]};
   }
 
   void open(bool isObject, std::size_t at) {
+    // Each opener costs a frame and a container, many times its one character: the
+    // bound keeps a text of openers from asking for far more memory than its size.
+    // (Nothing walks the value recursively, so it is not there for the stack; and it
+    // cannot bound what "r" sharing builds, a value with exponentially many paths
+    // whose text form or deep comparison takes that long: callers read trusted texts.)
     if (stack_.size() >= Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(at));
     Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
     objects_.push_back(container);
-    heights_.push_back(kOpen);
-    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, false, Dynamic(), 0});
+    closed_.push_back(false);
+    stack_.push_back(Frame{std::move(container), objects_.size() - 1, isObject, Dynamic()});
   }
 
   Value close() {
     Frame& frame = stack_.back();
-    std::size_t height = frame.childHeight + 1;
-    if (height > Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(pos_ - 1));
-    heights_[frame.tableIndex] = height;
-    Value value{std::move(frame.container), height};
+    closed_[frame.tableIndex] = true;
+    Value value{std::move(frame.container)};
     stack_.pop_back();
     return value;
   }
 
   void attach(Value value) {
     Frame& frame = stack_.back();
-    frame.childHeight = std::max(frame.childHeight, value.height);
     if (frame.isObject) {
       frame.container.setNamed(frame.key, std::move(value.value));
       frame.key = Dynamic();
-      frame.hasKey = false;
     } else {
       frame.container.push(std::move(value.value));
     }
@@ -325,7 +272,7 @@ class Reader {
   std::size_t pos_ = 0;
   std::vector<Dynamic> strings_;
   std::vector<Dynamic> objects_;
-  std::vector<std::size_t> heights_;  // per object table entry; kOpen until closed
+  std::vector<bool> closed_;  // per object table entry: only closed ones may be named by "r"
   std::vector<Frame> stack_;
   std::size_t nulls_ = 0;
 };

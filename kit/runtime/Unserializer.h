@@ -16,9 +16,9 @@
 // - An "r" may only name a list or object that is already closed. A reference to one
 //   that is still being read (which would make a value contain itself) fails with
 //   "Invalid reference": a cycle would never be freed.
-// - Nesting, counted through "r" references too, stops at kMaxDepth levels
-//   ("Nesting too deep at position N") so that later recursive walks of the value
-//   (copy, compare, text form, release) stay within the stack; "u" runs may add at
+// - Open lists and objects nest at most kMaxDepth levels ("Nesting too deep at
+//   position N"), since each opener costs far more memory than its character; "r"
+//   references add no levels (nothing walks a value recursively). "u" runs may add at
 //   most kMaxNullElements nulls per text ("Too many null elements at position N"),
 //   since a few characters could otherwise ask for gigabytes.
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/StringTools.h"
+#include "runtime/Std.h"
 
 namespace runtime {
 namespace {
@@ -19,31 +19,13 @@ std::int32_t fromFloat(double value) noexcept {
   return static_cast<std::int32_t>(value);  // truncates toward zero
 }
 
-std::int32_t fromText(std::string_view text) noexcept {
-  std::size_t i = 0;
-  while (i < text.size() && StringTools::isSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t(kMax) + 1) {
-      value = std::int64_t(kMax) + 1;  // saturated; the rest cannot bring it back
-    }
-  }
-  if (negative) value = -value;
-  if (value < kMin) return kMin;
-  if (value > kMax) return kMax;
-  return static_cast<std::int32_t>(value);
-}
-
 }  // namespace
 
 std::int32_t toWholeNumber(const Dynamic& value) noexcept {
   switch (value.type()) {
     case Dynamic::Type::Int: return value.asInt();
     case Dynamic::Type::Float: return fromFloat(value.asFloat());
-    case Dynamic::Type::String: return fromText(value.asString());
+    case Dynamic::Type::String: return Std::parseDecimal(value.asString()).value_or(0);
     case Dynamic::Type::Bool: return value.asBool() ? 1 : 0;
     default: return 0;
   }

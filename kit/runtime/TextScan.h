@@ -1,0 +1,18 @@
+#pragma once
+// Scanning helpers the JSON and serialisation readers share.
+
+#include <cstddef>
+#include <string_view>
+
+namespace runtime::detail {
+
+// Length of the well-formed UTF-8 sequence starting at `p` (before `end`), or 0 when
+// there is none: no overlong forms, no UTF-16 surrogates, nothing above U+10FFFF.
+std::size_t utf8SequenceLength(const char* p, const char* end) noexcept;
+
+// Which way a decimal beyond a double's range went: true when its magnitude is
+// huge, false when it is tiny. `number` is its text without the sign: digits, an
+// optional "." and digits, an optional exponent.
+bool decimalOverflowsUpward(std::string_view number) noexcept;
+
+}  // namespace runtime::detail
