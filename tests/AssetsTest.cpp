@@ -276,3 +276,31 @@ TEST_F(AssetsRoads, ALibraryWhoseOwnLoadRaisesFailsItsLoad) {
   EXPECT_EQ(failure(Assets::loadLibrary("raising")), "Invalid char } at position 3");
   runtime::Type::unregisterClass("test.RaisingLibrary");
 }
+
+TEST_F(AssetsRoads, ALoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
+  writeDefaultManifest(true);
+  {
+    lime::app::EventLoop doomed;  // current on this thread until it is destroyed
+    auto first = Assets::loadLibrary("default");
+    EXPECT_FALSE(first.isComplete() || first.isError());
+  }
+  auto second = Assets::loadLibrary("default");
+  auto library = loaded(second);
+  ASSERT_TRUE(library);
+  EXPECT_TRUE(library->isLoaded());
+  EXPECT_EQ(Assets::getText("data/vesk.dat"), "clip data");
+}
+
+TEST_F(AssetsRoads, ALibraryLoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
+  writeDefaultManifest(true);
+  auto library = AssetLibrary::fromManifest(*lime::utils::AssetManifest::fromFile(dir / "manifest/default.json"));
+  ASSERT_TRUE(library);
+  {
+    lime::app::EventLoop doomed;
+    auto first = library->load();
+    EXPECT_FALSE(first.isComplete() || first.isError());
+    EXPECT_TRUE(library->load().sameAs(first));  // one load while its loop lives
+  }
+  EXPECT_TRUE(loaded(library->load()));
+  EXPECT_TRUE(library->isLoaded());
+}

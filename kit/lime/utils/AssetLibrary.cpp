@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "lime/app/EventLoop.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
@@ -108,6 +109,8 @@ AssetContent readForLoad(const std::string& type, const std::optional<std::strin
 
 struct AssetLibrary::LoadState {
   app::Promise<std::shared_ptr<AssetLibrary>> promise;
+  // The loop the load's work reports to; null when there is none (it settles at once).
+  std::shared_ptr<app::EventLoop::Mailbox> mailbox;
   std::size_t remaining = 0;
   bool failed = false;
 };
@@ -403,9 +406,11 @@ std::optional<std::string> AssetLibrary::getPath(const std::string& id) const {
 AssetLibrary::LoadFuture AssetLibrary::load() {
   auto self = shared_from_this();
   if (loaded_) return LoadFuture::withValue(self);
-  if (loading_) return loading_->promise.future();
+  // A load whose loop is gone never settles: it counts as none and is started anew.
+  if (loading_ && (!loading_->mailbox || loading_->mailbox->isOpen())) return loading_->promise.future();
 
   auto state = std::make_shared<LoadState>();
+  if (auto* loop = app::EventLoop::current()) state->mailbox = loop->mailbox();
   loading_ = state;
   recomputeBytesTotal();
   bytesLoaded_ = 0;
