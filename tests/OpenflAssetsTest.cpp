@@ -186,6 +186,30 @@ TEST_F(OpenflAssetsTest, LoadLibraryWrapsAPlainLibraryAndRegistersTheWrapper) {
   EXPECT_EQ(Assets::getLibrary("default"), loaded);
 }
 
+TEST_F(OpenflAssetsTest, OverlappingLoadsGiveOneWrapperThatReportsTheWrappedLoad) {
+  lime::app::EventLoop loop;
+  writeFile(root / "manifest/preloaded.json", std::string(R"({"rootPath": "../", "assets": [
+      {"id": "raw", "path": "data/raw.bin", "type": "BINARY", "size": 8, "preload": true}]})"));
+  Assets::libraryPaths["pre"] = (root / "manifest/preloaded.json").string();
+  auto first = openfl::utils::Assets::loadLibrary("pre");
+  auto second = openfl::utils::Assets::loadLibrary("pre");
+  loop.runUntil([&] { return (first.isComplete() || first.isError()) && (second.isComplete() || second.isError()); });
+  ASSERT_TRUE(first.isComplete());
+  ASSERT_TRUE(second.isComplete());
+  EXPECT_EQ(first.value(), second.value());
+  EXPECT_EQ(Assets::getLibrary("pre"), first.value());
+
+  // The wrapper reports what its wrapped library loaded (the preloader reads these).
+  auto wrapper = first.value();
+  ASSERT_TRUE(wrapper->proxy());
+  EXPECT_TRUE(wrapper->isLoaded());
+  EXPECT_EQ(wrapper->bytesTotal(), 8);
+  EXPECT_EQ(wrapper->bytesLoaded(), 8);
+  const lime::utils::AssetLibrary& asBase = *wrapper;
+  EXPECT_EQ(asBase.bytesTotal(), 8);
+  EXPECT_TRUE(wrapper->load().isComplete());
+}
+
 TEST_F(OpenflAssetsTest, LoadLibraryKeepsADisplayKitLibraryAndPassesFailuresOn) {
   auto own = std::make_shared<openfl::utils::AssetLibrary>();
   Assets::registerLibrary("own", own);

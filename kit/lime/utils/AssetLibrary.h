@@ -106,9 +106,10 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   // a preloaded id that has no file at all (no cause); a failed load may be tried
   // again. Subclasses extend it and call it for the base part.
   virtual LoadFuture load();
-  bool isLoaded() const { return loaded_; }
-  int bytesLoaded() const { return bytesLoaded_; }
-  int bytesTotal() const { return bytesTotal_; }
+  // Virtual so a library that wraps another reports the wrapped one's.
+  virtual bool isLoaded() const { return loaded_; }
+  virtual int bytesLoaded() const { return bytesLoaded_; }
+  virtual int bytesTotal() const { return bytesTotal_; }
 
   // --- what the entries recorded ---
 
