@@ -233,6 +233,22 @@ TEST_F(AssetLibraryFiles, LoadReadsPreloadedAssetsOffTheLoopAndStoresThem) {
   EXPECT_EQ(again.value(), library);
 }
 
+TEST_F(AssetLibraryFiles, AnEmptyPreloadedFileGivesNullLikeAnEmptyFileThatIsNot) {
+  dir.write("data/empty.txt", "");
+  dir.write("data/empty.bin", "");
+  auto library = libraryOf(R"({"assets":[
+    {"path":"data/empty.txt","type":"TEXT","preload":true},
+    {"path":"data/empty.bin","type":"BINARY","preload":true},
+    {"id":"lazy","path":"data/empty.txt","type":"TEXT"}]})",
+                           dir.path().string());
+  auto future = library->load();
+  settle(future);
+  ASSERT_TRUE(future.isComplete());
+  EXPECT_FALSE(library->getText("lazy"));
+  EXPECT_FALSE(library->getText("data/empty.txt"));
+  EXPECT_FALSE(library->getBytes("data/empty.bin"));
+}
+
 TEST_F(AssetLibraryFiles, AnAssetThatCannotBeReadEndsTheLoad) {
   dir.write("data/bad.png", "not a png");
   struct Case {
