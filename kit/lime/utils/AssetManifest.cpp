@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lime/utils/LoadWork.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "runtime/Unserializer.h"
@@ -93,23 +92,6 @@ std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std:
   auto bytes = readFile(resolvePath(path));
   if (!bytes) return std::nullopt;
   return fromBytes(*bytes, root);
-}
-
-app::Future<std::shared_ptr<AssetManifest>> AssetManifest::loadFromFile(const std::string& path,
-                                                                        const std::optional<std::string>& rootPath) {
-  using Result = std::optional<std::shared_ptr<AssetManifest>>;
-  app::Promise<std::shared_ptr<AssetManifest>> promise;
-  LoadWork::run<Result>(
-      [path, rootPath] { return fromFile(path, rootPath); },
-      [promise, path](Result result) mutable {
-        if (!result) {
-          promise.error(runtime::Dynamic("Cannot read file \"" + resolvePath(path) + "\""));
-        } else {
-          promise.complete(std::move(*result));
-        }
-      },
-      [promise](const std::string& cause) mutable { promise.error(runtime::Dynamic(cause)); });
-  return promise.future();
 }
 
 std::string AssetManifest::resolvePath(const std::string& path) {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lime/app/Future.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Dynamic.h"
 
@@ -41,16 +40,10 @@ class AssetManifest {
   static std::shared_ptr<AssetManifest> fromBytes(const Bytes& bytes,
                                                   const std::optional<std::string>& rootPath = std::nullopt);
 
-  // Synchronous read of a manifest file (for loading work on a worker): nothing when
+  // Synchronous read of a manifest file (the registry runs it on a worker): nothing when
   // the file cannot be read, null when it is empty, else the parsed manifest; a
   // malformed text raises. Without a root, the root is the one resolveRootPath gives.
   static std::optional<std::shared_ptr<AssetManifest>> fromFile(
-      const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
-
-  // Reads and parses the file off the event loop. Completes with the manifest, or
-  // with null when the file is empty; fails with "Cannot read file \"<path>\"" when
-  // it cannot be read, or with the reader's message when the text is malformed.
-  static app::Future<std::shared_ptr<AssetManifest>> loadFromFile(
       const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
 
   // The file a manifest path names: a path whose part before any "?" ends, once "\"
