@@ -29,11 +29,6 @@ bool isReadType(std::string_view type) {
          type == AssetType::TEXT;
 }
 
-std::optional<std::string> textOf(const runtime::Dynamic* value) {
-  if (!value || value->isNull()) return std::nullopt;
-  return value->toString();
-}
-
 int clampToInt(double value) {
   if (std::isnan(value)) return 0;
   value = std::trunc(value);
@@ -209,25 +204,20 @@ void AssetLibrary::addManifestEntries(const AssetManifest& manifest) {
   if (!base.empty()) base += '/';
 
   for (const auto& asset : manifest.assets.elements()) {
-    // Only entry objects describe assets; an entry with neither "id" nor "path" has
-    // nothing to be found by, so it is left out.
-    if (!asset.isObject()) continue;
-    auto path = textOf(asset.find("path"));
-    auto id = textOf(asset.find("id"));
-    if (!id) id = path;
-    if (!id) continue;
+    auto key = AssetManifest::entryKey(asset);
+    if (!key) continue;
 
-    Entry& entry = entryFor(*id);
+    Entry& entry = entryFor(key->id);
     const runtime::Dynamic* size = asset.find("size");
     entry.size = size ? sizeValue(*size) : 100;
-    if (path) entry.path = resolvePath(base + *path);
+    if (key->path) entry.path = resolvePath(base + *key->path);
     if (const runtime::Dynamic* group = asset.find("pathGroup")) {
       entry.pathGroup.clear();
       for (const auto& element : group->elements()) entry.pathGroup.push_back(resolvePath(base + element.toString()));
     }
-    entry.type = textOf(asset.find("type"));
+    entry.type = std::move(key->type);
     if (const runtime::Dynamic* preload = asset.find("preload")) entry.preload = flagValue(*preload);
-    if (auto name = textOf(asset.find("className"))) entry.className = std::move(*name);
+    if (auto name = AssetManifest::textField(asset, "className")) entry.className = std::move(*name);
   }
   recomputeBytesTotal();
 }
@@ -308,18 +298,15 @@ std::vector<AssetLibrary::BundleEntry> AssetLibrary::bundleEntries(const AssetBu
     return entries;
   }
   for (const auto& asset : manifest->assets.elements()) {
-    if (!asset.isObject()) continue;
-    auto path = textOf(asset.find("path"));
-    auto id = textOf(asset.find("id"));
-    if (!id) id = path;
-    if (!id) continue;
+    auto key = AssetManifest::entryKey(asset);
+    if (!key) continue;
     SharedBytes bytes;
-    if (path) {
-      auto found = bundle.data.find(*path);
+    if (key->path) {
+      auto found = bundle.data.find(*key->path);
       if (found != bundle.data.end()) bytes = found->second;
     }
-    auto type = textOf(asset.find("type"));
-    entries.push_back({*id, type ? type : std::string(AssetType::BINARY), std::move(bytes)});
+    entries.push_back({std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY),
+                       std::move(bytes)});
   }
   return entries;
 }

@@ -10,11 +10,6 @@
 namespace lime::utils {
 namespace {
 
-std::optional<std::string> textOf(const runtime::Dynamic* value) {
-  if (!value || value->isNull()) return std::nullopt;
-  return value->toString();
-}
-
 // A "version" taken as a number; NaN for what reads as no number.
 double versionNumber(const runtime::Dynamic& value) {
   switch (value.type()) {
@@ -52,8 +47,8 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
   runtime::Dynamic data = runtime::Json::parse(text);
   auto manifest = std::make_shared<AssetManifest>();
 
-  if (data.has("name")) manifest->name = textOf(data.find("name"));
-  if (data.has("libraryType")) manifest->libraryType = textOf(data.find("libraryType"));
+  if (data.has("name")) manifest->name = textField(data, "name");
+  if (data.has("libraryType")) manifest->libraryType = textField(data, "libraryType");
   if (const runtime::Dynamic* args = data.find("libraryArgs"); args && args->isArray()) {
     for (const auto& arg : args->elements()) {
       manifest->libraryArgs.push_back(arg.isNull() || arg.isString() ? arg : runtime::Dynamic(arg.toString()));
@@ -70,7 +65,7 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
     }
   }
 
-  if (data.has("rootPath")) manifest->rootPath = textOf(data.find("rootPath"));
+  if (data.has("rootPath")) manifest->rootPath = textField(data, "rootPath");
 
   if (rootPath && !rootPath->empty()) {
     if (!manifest->rootPath || manifest->rootPath->empty()) {
@@ -92,6 +87,24 @@ std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std:
   auto bytes = readFile(resolvePath(path));
   if (!bytes) return std::nullopt;
   return fromBytes(*bytes, root);
+}
+
+std::optional<std::string> AssetManifest::textField(const runtime::Dynamic& object, std::string_view key) {
+  const runtime::Dynamic* value = object.find(key);
+  if (!value || value->isNull()) return std::nullopt;
+  return value->toString();
+}
+
+std::optional<AssetManifest::EntryKey> AssetManifest::entryKey(const runtime::Dynamic& asset) {
+  if (!asset.isObject()) return std::nullopt;
+  EntryKey key;
+  key.path = textField(asset, "path");
+  auto id = textField(asset, "id");
+  if (!id) id = key.path;
+  if (!id) return std::nullopt;
+  key.id = std::move(*id);
+  key.type = textField(asset, "type");
+  return key;
 }
 
 std::string AssetManifest::resolvePath(const std::string& path) {

@@ -46,6 +46,20 @@ class AssetManifest {
   static std::optional<std::shared_ptr<AssetManifest>> fromFile(
       const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
 
+  // A text field of an object: none when absent or null, else its text form.
+  static std::optional<std::string> textField(const runtime::Dynamic& object, std::string_view key);
+
+  // What every reader of an entry takes from it: its id ("id", else "path"), its
+  // path and its type word.
+  struct EntryKey {
+    std::string id;
+    std::optional<std::string> path;
+    std::optional<std::string> type;
+  };
+  // Nothing for an entry that is no object or has neither "id" nor "path": it has
+  // nothing to be found by.
+  static std::optional<EntryKey> entryKey(const runtime::Dynamic& asset);
+
   // The file a manifest path names: a path whose part before any "?" ends, once "\"
   // is "/" and trailing "/" are dropped, in ".bundle" names "library.json" inside
   // that folder (the part from "?" on kept after it); any other path is unchanged.
