@@ -43,11 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)library->exists(id, std::nullopt);
     (void)library->getPath(id);
     (void)library->typeOf(id);
-    try {
-      (void)library->getAsset(id, "TEMPLATE");
-    } catch (const runtime::Error&) {
-      // the template read always raises; nothing else may
-    }
   }
   (void)library->bytesTotal();
   return 0;

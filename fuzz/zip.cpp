@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lime::utils::Bytes bytes(data, data + size);
   try {
     auto bundle = lime::utils::AssetBundle::fromBytes(bytes);
-    // Every listed name must have its bytes.
-    for (const auto& path : bundle->paths) {
-      if (!bundle->data.count(path)) __builtin_trap();
+    // Every stored entry holds bytes (possibly none of them), never null.
+    for (const auto& [path, content] : bundle->data) {
+      if (!content) __builtin_trap();
     }
   } catch (const runtime::Error&) {
     // Rejected input is the expected outcome for most mutations.

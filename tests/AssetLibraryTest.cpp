@@ -22,21 +22,14 @@ using lime::utils::AssetLibrary;
 using lime::utils::AssetManifest;
 using lime::utils::Bytes;
 using registrytest::RegistryTest;
+using registrytest::shortOgg;
+using registrytest::smallPng;
 
 namespace {
 
 std::shared_ptr<AssetLibrary> libraryOf(const std::string& json, const std::optional<std::string>& root = std::nullopt) {
   return AssetLibrary::fromManifest(AssetManifest::parse(json, root));
 }
-
-Bytes smallPng(std::uint8_t red) {
-  std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < 4 * 3; ++i) rgba.insert(rgba.end(), {red, 20, 30, 255});
-  return testsupport::makeRgbaPng(4, 3, rgba);
-}
-
-Bytes shortOgg() { return testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, 440), 1, 22050); }
-
 
 }  // namespace
 
@@ -233,6 +226,22 @@ TEST_F(AssetLibraryFiles, LoadReadsPreloadedAssetsOffTheLoopAndStoresThem) {
   EXPECT_EQ(again.value(), library);
 }
 
+TEST_F(AssetLibraryFiles, AnEmptyPreloadedFileGivesNullLikeAnEmptyFileThatIsNot) {
+  dir.write("data/empty.txt", "");
+  dir.write("data/empty.bin", "");
+  auto library = libraryOf(R"({"assets":[
+    {"path":"data/empty.txt","type":"TEXT","preload":true},
+    {"path":"data/empty.bin","type":"BINARY","preload":true},
+    {"id":"lazy","path":"data/empty.txt","type":"TEXT"}]})",
+                           dir.path().string());
+  auto future = library->load();
+  settle(future);
+  ASSERT_TRUE(future.isComplete());
+  EXPECT_FALSE(library->getText("lazy"));
+  EXPECT_FALSE(library->getText("data/empty.txt"));
+  EXPECT_FALSE(library->getBytes("data/empty.bin"));
+}
+
 TEST_F(AssetLibraryFiles, AnAssetThatCannotBeReadEndsTheLoad) {
   dir.write("data/bad.png", "not a png");
   struct Case {
@@ -266,30 +275,44 @@ class RecordingLibrary : public AssetLibrary {
 };
 }  // namespace
 
+// Forgets a registered class when the test leaves its scope, even on a failed ASSERT.
+struct ClassRegistration {
+  explicit ClassRegistration(std::string name) : name(std::move(name)) {}
+  ~ClassRegistration() { runtime::Type::unregisterClass(name); }
+  ClassRegistration(const ClassRegistration&) = delete;
+  ClassRegistration& operator=(const ClassRegistration&) = delete;
+  std::string name;
+};
+
 TEST(AssetLibrary, LibraryTypesByDottedName) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(libraryOf(R"({"libraryType":"no.such.Library","assets":[]})"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "[lime.utils.AssetLibrary] WARNING: Could not find library type: no.such.Library\n");
 
-  AssetLibrary::registerLibraryType<RecordingLibrary>("test.RecordingLibrary");
-  auto library = libraryOf(
-      R"({"libraryType":"test.RecordingLibrary","libraryArgs":["desc.json",null],"assets":[{"id":"x","type":"TEXT"}]})");
-  auto* recording = dynamic_cast<RecordingLibrary*>(library.get());
-  ASSERT_TRUE(recording);
-  ASSERT_EQ(recording->args.size(), 2u);
-  EXPECT_EQ(recording->args[0].toString(), "desc.json");
-  EXPECT_TRUE(recording->args[1].isNull());
-  EXPECT_TRUE(library->exists("x", "TEXT"));
-  runtime::Type::unregisterClass("test.RecordingLibrary");
+  {
+    AssetLibrary::registerLibraryType<RecordingLibrary>("test.RecordingLibrary");
+    ClassRegistration recordingClass("test.RecordingLibrary");
+    auto library = libraryOf(
+        R"({"libraryType":"test.RecordingLibrary","libraryArgs":["desc.json",null],"assets":[{"id":"x","type":"TEXT"}]})");
+    auto* recording = dynamic_cast<RecordingLibrary*>(library.get());
+    ASSERT_TRUE(recording);
+    ASSERT_EQ(recording->args.size(), 2u);
+    EXPECT_EQ(recording->args[0].toString(), "desc.json");
+    EXPECT_TRUE(recording->args[1].isNull());
+    EXPECT_TRUE(library->exists("x", "TEXT"));
+  }
+  EXPECT_FALSE(runtime::Type::hasClass("test.RecordingLibrary"));
 
   // A class of that name that is no library is no library type.
-  runtime::Type::registerClass("test.NotALibrary", [](const std::vector<runtime::Dynamic>&) { return std::any(1); });
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(libraryOf(R"({"libraryType":"test.NotALibrary"})"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[lime.utils.AssetLibrary] WARNING: Could not find library type: test.NotALibrary\n");
-  runtime::Type::unregisterClass("test.NotALibrary");
+  {
+    runtime::Type::registerClass("test.NotALibrary", [](const std::vector<runtime::Dynamic>&) { return std::any(1); });
+    ClassRegistration notALibraryClass("test.NotALibrary");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(libraryOf(R"({"libraryType":"test.NotALibrary"})"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[lime.utils.AssetLibrary] WARNING: Could not find library type: test.NotALibrary\n");
+  }
   EXPECT_FALSE(AssetLibrary::fromManifest(nullptr));
 }
 

@@ -138,30 +138,23 @@ TEST(AssetManifest, ManifestPathsAndTheirRoots) {
 
 class AssetManifestFiles : public RegistryTest {};
 
-TEST_F(AssetManifestFiles, LoadFromFileReadsOffTheLoop) {
+TEST_F(AssetManifestFiles, FromFileReadsTheFileWithItsFolderAsRoot) {
   std::string path = dir.write("manifest/default.json", R"({"rootPath":"../","assets":[{"path":"data/a.txt","type":"TEXT"}]})");
-  auto future = AssetManifest::loadFromFile(path);
-  EXPECT_FALSE(future.isComplete());  // the outcome comes on a later pass of the loop
-  settle(future);
-  ASSERT_TRUE(future.isComplete());
-  ASSERT_TRUE(future.value());
-  EXPECT_EQ(future.value()->rootPath, dir / "manifest" + "/../");
-  auto library = AssetLibrary::fromManifest(future.value());
+  auto manifest = AssetManifest::fromFile(path);
+  ASSERT_TRUE(manifest);
+  ASSERT_TRUE(*manifest);
+  EXPECT_EQ((*manifest)->rootPath, dir / "manifest" + "/../");
+  auto library = AssetLibrary::fromManifest(*manifest);
   EXPECT_EQ(library->getPath("data/a.txt"), dir / "data/a.txt");
 
-  auto empty = AssetManifest::loadFromFile(dir.write("empty.json", ""));
-  settle(empty);
-  ASSERT_TRUE(empty.isComplete());
-  EXPECT_FALSE(empty.value());
+  auto empty = AssetManifest::fromFile(dir.write("empty.json", ""));
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(*empty);
 
-  auto missing = AssetManifest::loadFromFile(dir / "missing.json");
-  settle(missing);
-  ASSERT_TRUE(missing.isError());
-  EXPECT_EQ(missing.error().toString(), "Cannot read file \"" + dir / "missing.json" + "\"");
+  EXPECT_FALSE(AssetManifest::fromFile(dir / "missing.json"));
 
-  auto bundle = AssetManifest::loadFromFile(dir.write("lib/x.bundle/library.json", R"({"assets":[]})").substr(0, 0) +
-                                            (dir / "lib/x.bundle"));
-  settle(bundle);
-  ASSERT_TRUE(bundle.isComplete());
-  EXPECT_EQ(bundle.value()->rootPath, dir / "lib/x.bundle");
+  dir.write("lib/x.bundle/library.json", R"({"assets":[]})");
+  auto bundle = AssetManifest::fromFile(dir / "lib/x.bundle");
+  ASSERT_TRUE(bundle && *bundle);
+  EXPECT_EQ((*bundle)->rootPath, dir / "lib/x.bundle");
 }

@@ -11,32 +11,15 @@
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
 #include "runtime/Type.h"
-#include "support/MediaFixtures.h"
+#include "support/Errors.h"
 #include "support/RegistryFixtures.h"
 
 using lime::utils::AssetLibrary;
 using lime::utils::Assets;
 using lime::utils::Log;
 using registrytest::RegistryTest;
-
-namespace {
-
-lime::utils::Bytes png(std::uint8_t red) {
-  std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < 2 * 2; ++i) rgba.insert(rgba.end(), {red, 0, 0, 255});
-  return testsupport::makeRgbaPng(2, 2, rgba);
-}
-
-std::string errorOf(const std::function<void()>& lookup) {
-  try {
-    lookup();
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "no error";
-}
-
-}  // namespace
+using registrytest::shortOgg;
+using registrytest::smallPng;
 
 TEST(Assets, AssetIdsSplitAtTheFirstColon) {
   using Split = std::pair<std::string, std::string>;
@@ -51,9 +34,8 @@ class AssetsRoads : public RegistryTest {
   // The player's data tree: a manifest beside the data folder, reaching it through "../".
   void writeDefaultManifest(bool preload) {
     dir.write("data/vesk.dat", "clip data");
-    dir.write("data/fin.png", png(33));
-    dir.write("data/audio/bgm.ogg",
-              testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, 330), 1, 22050));
+    dir.write("data/fin.png", smallPng(33));
+    dir.write("data/audio/bgm.ogg", shortOgg(330));
     std::string flag = preload ? "true" : "false";
     dir.write("manifest/default.json", R"({"name":"default","rootPath":"../","assets":[
       {"path":"data/vesk.dat","type":"TEXT","size":9,"preload":)" + flag + R"(},
@@ -112,13 +94,11 @@ TEST_F(AssetsRoads, LookupsReadFilesSynchronouslyWhenNotPreloaded) {
 }
 
 TEST_F(AssetsRoads, BundleRoadDecodesTheArchiveAndRegistersTheLibrary) {
-  dir.write("in/a.png", png(10));
-  dir.write("in/b.png", png(20));
+  dir.write("in/a.png", smallPng(10));
+  dir.write("in/b.png", smallPng(20));
   dir.write("in/notes.txt", "notes");
-  registrytest::writeBundle(dir / "lib/vesk.zip", "--text-assets " +
-                            registrytest::shellQuote("bitmaps/a.png=" + dir / "in/a.png") + " " +
-                            registrytest::shellQuote("bitmaps/b.png=" + dir / "in/b.png") + " " +
-                            registrytest::shellQuote("notes.txt=" + dir / "in/notes.txt"));
+  registrytest::writeBundle(dir / "lib/vesk.zip", {"--text-assets", "bitmaps/a.png=" + dir / "in/a.png",
+                                                   "bitmaps/b.png=" + dir / "in/b.png", "notes.txt=" + dir / "in/notes.txt"});
   Assets::bundlePaths["vesk"] = dir / "lib/vesk.zip";
   auto future = Assets::loadLibrary("vesk");
   EXPECT_TRUE(Assets::loadLibrary("vesk").sameAs(future));
@@ -161,7 +141,7 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
   dir.write("manifest/badpreload.json", R"({"assets":[{"id":"gone","path":"gone.txt","type":"TEXT","preload":true}]})");
   dir.write("lib/notzip.zip", "this is no archive");
   dir.write("in/a.txt", "a");
-  registrytest::writeBundle(dir / "lib/animate.zip", "--animate a.txt " + registrytest::shellQuote("a.txt=" + dir / "in/a.txt"));
+  registrytest::writeBundle(dir / "lib/animate.zip", {"--animate", "a.txt", "a.txt=" + dir / "in/a.txt"});
   dir.write("in/library.json", "");
   registrytest::writeZip(dir / "lib/emptymanifest.zip", {{"library.json", dir / "in/library.json"}});
 
@@ -275,4 +255,32 @@ TEST_F(AssetsRoads, ALibraryWhoseOwnLoadRaisesFailsItsLoad) {
   Assets::libraryPaths["raising"] = dir.write("manifest/raising.json", R"({"libraryType":"test.RaisingLibrary"})");
   EXPECT_EQ(failure(Assets::loadLibrary("raising")), "Invalid char } at position 3");
   runtime::Type::unregisterClass("test.RaisingLibrary");
+}
+
+TEST_F(AssetsRoads, ALoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
+  writeDefaultManifest(true);
+  {
+    lime::app::EventLoop doomed;  // current on this thread until it is destroyed
+    auto first = Assets::loadLibrary("default");
+    EXPECT_FALSE(first.isComplete() || first.isError());
+  }
+  auto second = Assets::loadLibrary("default");
+  auto library = loaded(second);
+  ASSERT_TRUE(library);
+  EXPECT_TRUE(library->isLoaded());
+  EXPECT_EQ(Assets::getText("data/vesk.dat"), "clip data");
+}
+
+TEST_F(AssetsRoads, ALibraryLoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
+  writeDefaultManifest(true);
+  auto library = AssetLibrary::fromManifest(*lime::utils::AssetManifest::fromFile(dir / "manifest/default.json"));
+  ASSERT_TRUE(library);
+  {
+    lime::app::EventLoop doomed;
+    auto first = library->load();
+    EXPECT_FALSE(first.isComplete() || first.isError());
+    EXPECT_TRUE(library->load().sameAs(first));  // one load while its loop lives
+  }
+  EXPECT_TRUE(loaded(library->load()));
+  EXPECT_TRUE(library->isLoaded());
 }

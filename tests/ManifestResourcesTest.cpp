@@ -8,7 +8,7 @@
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
 #include "runtime/Dynamic.h"
-#include "support/AssetRegistry.h"
+#include "support/RegistryFixtures.h"
 
 using lime::utils::AssetLibrary;
 using lime::utils::Assets;
@@ -16,14 +16,8 @@ using runtime::Dynamic;
 
 namespace {
 
-class ManifestResourcesTest : public ::testing::Test {
+class ManifestResourcesTest : public registrytest::RegistryTest {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    resetAssetRegistry();
-  }
-
   static Dynamic configWithRoot(Dynamic root) {
     Dynamic config = Dynamic::object();
     config.set("rootPath", std::move(root));

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,61 +13,35 @@
 #include "openfl/utils/AssetLibrary.h"
 #include "openfl/utils/Assets.h"
 #include "runtime/Error.h"
-#include "support/AssetRegistry.h"
+#include "support/Errors.h"
 #include "support/MediaFixtures.h"
+#include "support/RegistryFixtures.h"
 
-namespace fs = std::filesystem;
 using lime::utils::Assets;
 using lime::utils::Log;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
-// A data tree like the shipped one, in a temporary folder of its own: a manifest
-// under manifest/ whose entries name files under data/.
-class OpenflAssetsTest : public ::testing::Test {
+// A data tree like the shipped one: a manifest under manifest/ whose entries name
+// files under data/.
+class OpenflAssetsTest : public registrytest::RegistryTest {
  protected:
   void SetUp() override {
-    reset();
-    std::string pattern = (fs::temp_directory_path() / "vesk-openfl-assets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-
-    writeFile(root / "data/vesk.dat", std::string("{\"width\":800,\"height\":600}\n"));
-    writeFile(root / "data/raw.bin", std::string("raw text"));
-    writeFile(root / "data/fin.png", testsupport::makeRgbaPng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}));
-    auto ogg = testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, 440), 1, 22050);
-    writeFile(root / "data/audio/theme.ogg", ogg);
-    writeFile(root / "data/audio/vesk[0].ogg", ogg);
-    writeFile(root / "manifest/default.json", std::string(R"({"rootPath": "../", "assets": [
+    RegistryTest::SetUp();
+    dir.write("data/vesk.dat", "{\"width\":800,\"height\":600}\n");
+    dir.write("data/raw.bin", "raw text");
+    dir.write("data/fin.png", testsupport::makeRgbaPng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}));
+    auto ogg = registrytest::shortOgg();
+    dir.write("data/audio/theme.ogg", ogg);
+    dir.write("data/audio/vesk[0].ogg", ogg);
+    manifestPath = dir.write("manifest/default.json", R"({"rootPath": "../", "assets": [
       {"id": "data/vesk.dat", "path": "data/vesk.dat", "type": "TEXT"},
       {"id": "data/raw.bin", "path": "data/raw.bin", "type": "BINARY"},
       {"id": "data/fin.png", "path": "data/fin.png", "type": "IMAGE"},
       {"id": "data/audio/theme.ogg", "path": "data/audio/theme.ogg", "type": "MUSIC"},
       {"id": "data/audio/vesk[0].ogg", "path": "data/audio/vesk[0].ogg", "type": "SOUND"},
       {"id": "data/gone.txt", "path": "data/gone.txt", "type": "TEXT"}
-    ]})"));
-    manifestPath = (root / "manifest/default.json").string();
-  }
-
-  void TearDown() override {
-    reset();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-
-  static void reset() {
-    resetAssetRegistry();
-    Log::throwErrors = true;
+    ]})");
   }
 
   // Builds the "default" library from the manifest and registers it, as its load does.
@@ -83,17 +53,6 @@ class OpenflAssetsTest : public ::testing::Test {
     return library;
   }
 
-  // The error-log line a lookup raises, or "" when it raises nothing.
-  static std::string raised(const std::function<void()>& lookup) {
-    try {
-      lookup();
-    } catch (const runtime::Error& error) {
-      return error.text();
-    }
-    return "";
-  }
-
-  fs::path root;
   std::string manifestPath;
 };
 
@@ -119,7 +78,7 @@ TEST_F(OpenflAssetsTest, LookupsFindTheirAcceptedTypes) {
   }
 
   // Listed, but the file is not there: null with no report.
-  EXPECT_EQ(raised([] { EXPECT_FALSE(openfl::utils::Assets::getText("data/gone.txt")); }), "");
+  EXPECT_EQ(errorOf([] { EXPECT_FALSE(openfl::utils::Assets::getText("data/gone.txt")); }), "no error");
 }
 
 TEST_F(OpenflAssetsTest, MissingLibraryOrAssetGoesToTheRegistrysErrorLog) {
@@ -153,7 +112,7 @@ TEST_F(OpenflAssetsTest, MissingLibraryOrAssetGoesToTheRegistrysErrorLog) {
     if (c.registered) registerDefault();
     Assets::preloadComplete = c.preloaded;
 
-    EXPECT_EQ(raised([&] { c.lookup(); }), c.line);
+    EXPECT_EQ(errorOf([&] { c.lookup(); }), c.line);
 
     // With raising off the line is printed and the lookup gives null.
     Log::throwErrors = false;
@@ -164,14 +123,13 @@ TEST_F(OpenflAssetsTest, MissingLibraryOrAssetGoesToTheRegistrysErrorLog) {
 }
 
 TEST_F(OpenflAssetsTest, LoadLibraryWrapsAPlainLibraryAndRegistersTheWrapper) {
-  lime::app::EventLoop loop;
   Assets::libraryPaths["default"] = manifestPath;
   std::vector<int> progress;
   std::shared_ptr<openfl::utils::AssetLibrary> loaded;
   auto future = openfl::utils::Assets::loadLibrary("default");
   future.onComplete([&](const std::shared_ptr<openfl::utils::AssetLibrary>& library) { loaded = library; });
   future.onError([](const runtime::Dynamic& error) { FAIL() << error.toString(); });
-  loop.runUntil([&] { return future.isComplete() || future.isError(); });
+  settle(future);
 
   ASSERT_TRUE(loaded);
   ASSERT_TRUE(loaded->proxy());
@@ -180,10 +138,33 @@ TEST_F(OpenflAssetsTest, LoadLibraryWrapsAPlainLibraryAndRegistersTheWrapper) {
 
   // A second load meets the wrapper and keeps it.
   auto again = openfl::utils::Assets::loadLibrary("default");
-  loop.runUntil([&] { return again.isComplete() || again.isError(); });
+  settle(again);
   ASSERT_TRUE(again.isComplete());
   EXPECT_EQ(again.value(), loaded);
   EXPECT_EQ(Assets::getLibrary("default"), loaded);
+}
+
+TEST_F(OpenflAssetsTest, OverlappingLoadsGiveOneWrapperThatReportsTheWrappedLoad) {
+  Assets::libraryPaths["pre"] = dir.write("manifest/preloaded.json", R"({"rootPath": "../", "assets": [
+      {"id": "raw", "path": "data/raw.bin", "type": "BINARY", "size": 8, "preload": true}]})");
+  auto first = openfl::utils::Assets::loadLibrary("pre");
+  auto second = openfl::utils::Assets::loadLibrary("pre");
+  settle(first);
+  settle(second);
+  ASSERT_TRUE(first.isComplete());
+  ASSERT_TRUE(second.isComplete());
+  EXPECT_EQ(first.value(), second.value());
+  EXPECT_EQ(Assets::getLibrary("pre"), first.value());
+
+  // The wrapper reports what its wrapped library loaded (the preloader reads these).
+  auto wrapper = first.value();
+  ASSERT_TRUE(wrapper->proxy());
+  EXPECT_TRUE(wrapper->isLoaded());
+  EXPECT_EQ(wrapper->bytesTotal(), 8);
+  EXPECT_EQ(wrapper->bytesLoaded(), 8);
+  const lime::utils::AssetLibrary& asBase = *wrapper;
+  EXPECT_EQ(asBase.bytesTotal(), 8);
+  EXPECT_TRUE(wrapper->load().isComplete());
 }
 
 TEST_F(OpenflAssetsTest, LoadLibraryKeepsADisplayKitLibraryAndPassesFailuresOn) {
@@ -194,10 +175,9 @@ TEST_F(OpenflAssetsTest, LoadLibraryKeepsADisplayKitLibraryAndPassesFailuresOn) 
   EXPECT_EQ(kept.value(), own);
   EXPECT_EQ(Assets::getLibrary("own"), own);
 
-  lime::app::EventLoop loop;
-  Assets::bundlePaths["vesk"] = (root / "lib/vesk.zip").string();  // not there
+  Assets::bundlePaths["vesk"] = dir / "lib/vesk.zip";  // not there
   auto failed = openfl::utils::Assets::loadLibrary("vesk");
-  loop.runUntil([&] { return failed.isComplete() || failed.isError(); });
+  settle(failed);
   ASSERT_TRUE(failed.isError());
   EXPECT_EQ(failed.error().toString(), "There is no asset library with an ID of \"vesk\"");
   EXPECT_FALSE(Assets::getLibrary("vesk"));

@@ -98,7 +98,7 @@ TEST(ThreadPool, ManyJobsAllComplete) {
   EventLoop loop;
   ThreadPool pool(4);
   constexpr int kJobs = 500;
-  int delivered = 0, voidDelivered = 0;
+  int delivered = 0;
   long sum = 0;
   bool offLoopThread = false;
   for (int i = 0; i < kJobs; ++i) {
@@ -110,10 +110,8 @@ TEST(ThreadPool, ManyJobsAllComplete) {
           ++delivered;
         },
         [&](std::exception_ptr) { ADD_FAILURE(); });
-    pool.run<void>(
-        loop, [] {}, [&] { ++voidDelivered; }, [&](std::exception_ptr) { ADD_FAILURE(); });
   }
-  loop.runUntil([&] { return delivered == kJobs && voidDelivered == kJobs; });
+  loop.runUntil([&] { return delivered == kJobs; });
   EXPECT_EQ(sum, long(kJobs) * (kJobs - 1) / 2);
   EXPECT_FALSE(offLoopThread);
 }

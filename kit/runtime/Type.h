@@ -29,11 +29,13 @@ class Type {
   // Forgets a class; true when it was known.
   static bool unregisterClass(std::string_view name);
   static bool hasClass(std::string_view name);
-  // The class's factory, or nothing when no class has that name.
-  static std::optional<Factory> resolveClass(std::string_view name);
   // A new instance, or nothing when no class has that name. Errors the constructor
   // raises pass through.
   static std::optional<std::any> createInstance(std::string_view name, const std::vector<Dynamic>& args = {});
+
+ private:
+  // The class's factory, or nothing when no class has that name.
+  static std::optional<Factory> resolveClass(std::string_view name);
 };
 
 }  // namespace runtime

@@ -22,6 +22,7 @@
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
 #include "support/AssetRegistry.h"
+#include "support/MediaFixtures.h"
 
 namespace registrytest {
 
@@ -98,10 +99,25 @@ inline void writeZip(const std::string& out, const std::vector<std::pair<std::st
   fs::remove_all(staging);
 }
 
-// tools/bundle_writer.py writing `out` with its own further arguments.
-inline void writeBundle(const std::string& out, const std::string& arguments) {
+// tools/bundle_writer.py writing `out` with its own further arguments (each quoted
+// here).
+inline void writeBundle(const std::string& out, const std::vector<std::string>& arguments) {
   fs::create_directories(fs::path(out).parent_path());
-  runOrThrow("python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out) + " " + arguments);
+  std::string command = "python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out);
+  for (const auto& argument : arguments) command += " " + shellQuote(argument);
+  runOrThrow(command);
+}
+
+// A small PNG, 4x3 pixels of (red, 20, 30, 255).
+inline lime::utils::Bytes smallPng(std::uint8_t red) {
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < 4 * 3; ++i) rgba.insert(rgba.end(), {red, 20, 30, 255});
+  return testsupport::makeRgbaPng(4, 3, rgba);
+}
+
+// A tenth of a second of a mono sine tone as Ogg Vorbis.
+inline lime::utils::Bytes shortOgg(double frequency = 440) {
+  return testsupport::makeOggVorbis(testsupport::sineWave(2205, 1, 22050, frequency), 1, 22050);
 }
 
 // A clean registry per test, an event loop on the test thread, and the log raising.

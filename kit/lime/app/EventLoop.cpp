@@ -33,6 +33,11 @@ bool EventLoop::Mailbox::post(std::function<void()> task) {
   return true;
 }
 
+bool EventLoop::Mailbox::isOpen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loop_ != nullptr;
+}
+
 void EventLoop::setWaker(std::shared_ptr<Waker> waker) {
   std::lock_guard<std::mutex> lock(mutex_);
   waker_ = std::move(waker);

@@ -34,6 +34,8 @@ class EventLoop {
    public:
     // True when the task was queued; false (task dropped) once the loop is gone.
     bool post(std::function<void()> task);
+    // False once the loop is gone: work waiting on a reply through it never gets one.
+    bool isOpen();
 
    private:
     friend class EventLoop;

@@ -49,6 +49,13 @@ long tellMemory(void* source) { return long(static_cast<MemorySource*>(source)->
 // shorter sound. A whole stream ends with a page flagged end-of-stream; checks that
 // the last intact page of the bytes is one.
 bool endsWithEndOfStream(const std::uint8_t* data, std::size_t size) {
+  // A page is at most 27 + 255 + 255 * 255 bytes, so the last one lies within that
+  // tail: only the tail is searched, rather than checksumming every page.
+  constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
+  if (size > kMaxPage) {
+    data += size - kMaxPage;
+    size = kMaxPage;
+  }
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   bool lastWasEnd = false;

@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -46,19 +46,17 @@ class ThreadPool {
   void queue(std::function<void()> work);
 
   template <class T>
-  struct DoneOf {
-    using type = std::function<void(T)>;
-  };
-  template <class T>
-  using DoneCallback = typename DoneOf<T>::type;
+  using DoneCallback = std::function<void(T)>;
   using ErrorCallback = std::function<void(std::exception_ptr)>;
 
   // Runs `work` on a worker and posts its outcome to `loop`: onDone with the result,
   // or onError with the exception `work` raised (with no onError, the exception is
   // rethrown on the loop thread, out of runPending). The callbacks (and the result) are
   // destroyed on the loop thread after they run. If the loop no longer exists when
-  // the work finishes, the outcome is dropped. An exception from onDone or onError
-  // itself propagates out of the loop's runPending, like any posted task's.
+  // the work finishes, the outcome is dropped (and the callbacks destroyed on the
+  // worker): a caller waiting for it tells by the loop's mailbox being closed. An
+  // exception from onDone or onError itself propagates out of the loop's runPending,
+  // like any posted task's.
   template <class T>
   void run(app::EventLoop& loop, std::function<T()> work, DoneCallback<T> onDone, ErrorCallback onError);
 
@@ -72,11 +70,6 @@ class ThreadPool {
   std::vector<std::thread> workers_;
 };
 
-template <>
-struct ThreadPool::DoneOf<void> {
-  using type = std::function<void()>;
-};
-
 template <class T>
 void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback<T> onDone,
                      ErrorCallback onError) {
@@ -87,7 +80,7 @@ void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback
     DoneCallback<T> onDone;
     ErrorCallback onError;
     std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::unique_ptr<T>> result{};
+    std::optional<T> result;
   };
   auto job = std::make_shared<Job>();
   job->work = std::move(work);
@@ -96,26 +89,18 @@ void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback
 
   queue([mailbox = loop.mailbox(), job = std::move(job)]() mutable {
     try {
-      if constexpr (std::is_void_v<T>) {
-        job->work();
-        job->result = true;
-      } else {
-        job->result = std::make_unique<T>(job->work());
-      }
+      job->result.emplace(job->work());
     } catch (...) {
       job->error = std::current_exception();
     }
+    // A closed mailbox drops the outcome; see run()'s comment.
     mailbox->post([job = std::move(job)]() {
       if (job->error) {
         // Without a handler the error goes up through the loop rather than vanish.
         if (!job->onError) std::rethrow_exception(job->error);
         job->onError(job->error);
       } else if (job->onDone) {
-        if constexpr (std::is_void_v<T>) {
-          job->onDone();
-        } else {
-          job->onDone(std::move(*job->result));
-        }
+        job->onDone(std::move(*job->result));
       }
     });
   });

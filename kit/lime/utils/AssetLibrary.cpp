@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "lime/app/EventLoop.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
@@ -26,11 +27,6 @@ bool isSoundType(std::string_view type) { return type == AssetType::SOUND || typ
 bool isReadType(std::string_view type) {
   return type == AssetType::BINARY || type == AssetType::FONT || type == AssetType::IMAGE || isSoundType(type) ||
          type == AssetType::TEXT;
-}
-
-std::optional<std::string> textOf(const runtime::Dynamic* value) {
-  if (!value || value->isNull()) return std::nullopt;
-  return value->toString();
 }
 
 int clampToInt(double value) {
@@ -79,6 +75,55 @@ std::shared_ptr<T> instanceOf(const std::any& instance) {
   return nullptr;
 }
 
+// What a type word stores for a file's bytes: text, the bytes, or a decoded picture,
+// sound or font. Nothing for null bytes or what cannot be decoded. Thread-safe.
+AssetContent decodeContent(std::string_view type, const SharedBytes& bytes) {
+  if (!bytes) return {};
+  if (type == AssetType::TEXT) return std::string(asText(*bytes));
+  if (type == AssetType::IMAGE) {
+    auto image = graphics::Image::fromBytes(*bytes);
+    return image ? AssetContent(image) : AssetContent();
+  }
+  if (isSoundType(type)) {
+    auto audio = media::AudioBuffer::fromBytes(*bytes);
+    return audio ? AssetContent(audio) : AssetContent();
+  }
+  if (type == AssetType::FONT) {
+    auto font = text::Font::fromBytes(bytes);
+    return font ? AssetContent(font) : AssetContent();
+  }
+  return bytes;
+}
+
+// What a content class's instance gives as the type word asks; nothing when it gives
+// nothing of that kind.
+AssetContent instanceContent(const std::any& instance, std::string_view type) {
+  if (type == AssetType::TEXT) {
+    SharedBytes bytes = instanceBytes(instance);
+    return bytes ? AssetContent(std::string(asText(*bytes))) : AssetContent();
+  }
+  if (type == AssetType::BINARY) return instanceBytes(instance);
+  if (type == AssetType::IMAGE) return instanceOf<graphics::Image>(instance);
+  if (isSoundType(type)) return instanceOf<media::AudioBuffer>(instance);
+  if (type == AssetType::FONT) return instanceOf<text::Font>(instance);
+  return {};
+}
+
+bool isEmpty(const AssetContent& content) {
+  return std::visit(
+      [](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return true;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return false;
+        } else {
+          return !value;
+        }
+      },
+      content);
+}
+
 // Reads a preloaded asset's file by its type, on a worker. Raises the cause when the
 // asset cannot be read.
 AssetContent readForLoad(const std::string& type, const std::optional<std::string>& path) {
@@ -86,28 +131,40 @@ AssetContent readForLoad(const std::string& type, const std::optional<std::strin
   if (!path) throw runtime::Error(std::string());
   auto bytes = readFile(*path);
   if (!bytes) throw runtime::Error("Cannot read file \"" + *path + "\"");
-  if (type == AssetType::TEXT) return std::string(asText(*bytes));
-  if (type == AssetType::BINARY) return sharedBytes(std::move(*bytes));
-  if (type == AssetType::IMAGE) {
-    auto image = graphics::Image::fromBytes(*bytes);
-    if (!image) throw runtime::Error("Cannot decode picture \"" + *path + "\"");
-    return image;
+  // An empty text or binary file stores nothing: a lookup then gives null for it, as
+  // it does for one that is not preloaded.
+  if (bytes->empty() && (type == AssetType::TEXT || type == AssetType::BINARY)) return {};
+  AssetContent content = decodeContent(type, sharedBytes(std::move(*bytes)));
+  if (!isEmpty(content)) {
+    if (auto* font = std::get_if<std::shared_ptr<text::Font>>(&content)) (*font)->path = *path;
+    return content;
   }
-  if (isSoundType(type)) {
-    auto audio = media::AudioBuffer::fromBytes(*bytes);
-    if (!audio) throw runtime::Error("Cannot decode sound \"" + *path + "\"");
-    return audio;
+  if (type == AssetType::IMAGE) throw runtime::Error("Cannot decode picture \"" + *path + "\"");
+  if (isSoundType(type)) throw runtime::Error("Cannot decode sound \"" + *path + "\"");
+  throw runtime::Error("Cannot read font \"" + *path + "\"");
+}
+
+// A picture, sound or font: the stored one, else the content class's instance, else
+// the file read by `fromFile`.
+template <class T, class FromFile>
+std::shared_ptr<T> lookupDecoded(const std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
+                                 const std::string& id, const std::optional<std::string>& className,
+                                 const std::optional<std::string>& path, FromFile fromFile) {
+  if (auto found = cache.find(id); found != cache.end()) return found->second;
+  if (className) {
+    if (auto instance = runtime::Type::createInstance(*className)) {
+      if (auto content = instanceOf<T>(*instance)) return content;
+    }
   }
-  auto font = text::Font::fromBytes(sharedBytes(std::move(*bytes)));
-  if (!font) throw runtime::Error("Cannot read font \"" + *path + "\"");
-  font->path = *path;
-  return font;
+  return path ? fromFile(*path) : nullptr;
 }
 
 }  // namespace
 
 struct AssetLibrary::LoadState {
   app::Promise<std::shared_ptr<AssetLibrary>> promise;
+  // The loop the load's work reports to; null when there is none (it settles at once).
+  std::shared_ptr<app::EventLoop::Mailbox> mailbox;
   std::size_t remaining = 0;
   bool failed = false;
 };
@@ -147,25 +204,20 @@ void AssetLibrary::addManifestEntries(const AssetManifest& manifest) {
   if (!base.empty()) base += '/';
 
   for (const auto& asset : manifest.assets.elements()) {
-    // Only entry objects describe assets; an entry with neither "id" nor "path" has
-    // nothing to be found by, so it is left out.
-    if (!asset.isObject()) continue;
-    auto path = textOf(asset.find("path"));
-    auto id = textOf(asset.find("id"));
-    if (!id) id = path;
-    if (!id) continue;
+    auto key = AssetManifest::entryKey(asset);
+    if (!key) continue;
 
-    Entry& entry = entryFor(*id);
+    Entry& entry = entryFor(key->id);
     const runtime::Dynamic* size = asset.find("size");
     entry.size = size ? sizeValue(*size) : 100;
-    if (path) entry.path = resolvePath(base + *path);
+    if (key->path) entry.path = resolvePath(base + *key->path);
     if (const runtime::Dynamic* group = asset.find("pathGroup")) {
       entry.pathGroup.clear();
       for (const auto& element : group->elements()) entry.pathGroup.push_back(resolvePath(base + element.toString()));
     }
-    entry.type = textOf(asset.find("type"));
+    entry.type = std::move(key->type);
     if (const runtime::Dynamic* preload = asset.find("preload")) entry.preload = flagValue(*preload);
-    if (auto name = textOf(asset.find("className"))) entry.className = std::move(*name);
+    if (auto name = AssetManifest::textField(asset, "className")) entry.className = std::move(*name);
   }
   recomputeBytesTotal();
 }
@@ -246,39 +298,22 @@ std::vector<AssetLibrary::BundleEntry> AssetLibrary::bundleEntries(const AssetBu
     return entries;
   }
   for (const auto& asset : manifest->assets.elements()) {
-    if (!asset.isObject()) continue;
-    auto path = textOf(asset.find("path"));
-    auto id = textOf(asset.find("id"));
-    if (!id) id = path;
-    if (!id) continue;
+    auto key = AssetManifest::entryKey(asset);
+    if (!key) continue;
     SharedBytes bytes;
-    if (path) {
-      auto found = bundle.data.find(*path);
+    if (key->path) {
+      auto found = bundle.data.find(*key->path);
       if (found != bundle.data.end()) bytes = found->second;
     }
-    auto type = textOf(asset.find("type"));
-    entries.push_back({*id, type ? type : std::string(AssetType::BINARY), std::move(bytes)});
+    entries.push_back({std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY),
+                       std::move(bytes)});
   }
   return entries;
 }
 
 AssetLibrary::DecodedEntry AssetLibrary::decodeBundleEntry(const BundleEntry& entry) {
-  DecodedEntry decoded{entry.id, entry.type, std::monostate()};
-  if (!entry.bytes) return decoded;
-  const std::string type = entry.type.value_or(AssetType::BINARY);
   // An undecodable picture, sound or font stores nothing, like a missing file.
-  if (type == AssetType::TEXT) {
-    decoded.content = std::string(asText(*entry.bytes));
-  } else if (type == AssetType::IMAGE) {
-    if (auto image = graphics::Image::fromBytes(*entry.bytes)) decoded.content = image;
-  } else if (isSoundType(type)) {
-    if (auto audio = media::AudioBuffer::fromBytes(*entry.bytes)) decoded.content = audio;
-  } else if (type == AssetType::FONT) {
-    if (auto font = text::Font::fromBytes(entry.bytes)) decoded.content = font;
-  } else {
-    decoded.content = entry.bytes;
-  }
-  return decoded;
+  return {entry.id, entry.type, decodeContent(entry.type.value_or(AssetType::BINARY), entry.bytes)};
 }
 
 std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(
@@ -358,36 +393,18 @@ SharedBytes AssetLibrary::getBytes(const std::string& id) {
 }
 
 std::shared_ptr<graphics::Image> AssetLibrary::getImage(const std::string& id) {
-  if (auto found = cachedImages.find(id); found != cachedImages.end()) return found->second;
-  if (auto name = classNameOf(id)) {
-    if (auto instance = runtime::Type::createInstance(*name)) {
-      if (auto image = instanceOf<graphics::Image>(*instance)) return image;
-    }
-  }
-  auto path = filePath(id);
-  return path ? graphics::Image::fromFile(*path) : nullptr;
+  return lookupDecoded(cachedImages, id, classNameOf(id), filePath(id),
+                       [](const std::string& path) { return graphics::Image::fromFile(path); });
 }
 
 std::shared_ptr<media::AudioBuffer> AssetLibrary::getAudioBuffer(const std::string& id) {
-  if (auto found = cachedAudioBuffers.find(id); found != cachedAudioBuffers.end()) return found->second;
-  if (auto name = classNameOf(id)) {
-    if (auto instance = runtime::Type::createInstance(*name)) {
-      if (auto audio = instanceOf<media::AudioBuffer>(*instance)) return audio;
-    }
-  }
-  auto path = filePath(id);
-  return path ? media::AudioBuffer::fromFile(*path) : nullptr;
+  return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id),
+                       [](const std::string& path) { return media::AudioBuffer::fromFile(path); });
 }
 
 std::shared_ptr<text::Font> AssetLibrary::getFont(const std::string& id) {
-  if (auto found = cachedFonts.find(id); found != cachedFonts.end()) return found->second;
-  if (auto name = classNameOf(id)) {
-    if (auto instance = runtime::Type::createInstance(*name)) {
-      if (auto font = instanceOf<text::Font>(*instance)) return font;
-    }
-  }
-  auto path = filePath(id);
-  return path ? text::Font::fromFile(*path) : nullptr;
+  return lookupDecoded(cachedFonts, id, classNameOf(id), filePath(id),
+                       [](const std::string& path) { return text::Font::fromFile(path); });
 }
 
 std::optional<std::string> AssetLibrary::getPath(const std::string& id) const {
@@ -403,9 +420,11 @@ std::optional<std::string> AssetLibrary::getPath(const std::string& id) const {
 AssetLibrary::LoadFuture AssetLibrary::load() {
   auto self = shared_from_this();
   if (loaded_) return LoadFuture::withValue(self);
-  if (loading_) return loading_->promise.future();
+  // A load whose loop is gone never settles: it counts as none and is started anew.
+  if (loading_ && (!loading_->mailbox || loading_->mailbox->isOpen())) return loading_->promise.future();
 
   auto state = std::make_shared<LoadState>();
+  if (auto* loop = app::EventLoop::current()) state->mailbox = loop->mailbox();
   loading_ = state;
   recomputeBytesTotal();
   bytesLoaded_ = 0;
@@ -426,9 +445,11 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
       continue;
     }
     // A content class supplies its asset here, on the loop: it is the kit's own code.
+    // Its files are left to the workers.
     if (entry.className && runtime::Type::hasClass(*entry.className)) {
-      AssetContent content = getAsset(id, type);
-      if (!std::holds_alternative<std::monostate>(content)) {
+      AssetContent content;
+      if (auto instance = runtime::Type::createInstance(*entry.className)) content = instanceContent(*instance, type);
+      if (!isEmpty(content)) {
         store(id, std::move(content));
         bytesLoaded_ = addClamped(bytesLoaded_, entry.size);
         continue;

@@ -99,15 +99,17 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   // Reads every preloaded id by its type off the loop and stores it; progress is
   // (bytes loaded, byte total) after each asset. Completes once with this library
   // (at once when it has loaded before or has nothing to read). A call while a load
-  // runs gives that load's future. An asset that cannot be read fails the load with
+  // runs gives that load's future, unless that load's event loop was destroyed before
+  // it settled: then a new load starts. An asset that cannot be read fails the load with
   // "Error loading asset \"<id>\": <cause>" (or without ": <cause>" when there is
   // none) - this includes a preloaded file that is missing or cannot be decoded, and
   // a preloaded id that has no file at all (no cause); a failed load may be tried
   // again. Subclasses extend it and call it for the base part.
   virtual LoadFuture load();
-  bool isLoaded() const { return loaded_; }
-  int bytesLoaded() const { return bytesLoaded_; }
-  int bytesTotal() const { return bytesTotal_; }
+  // Virtual so a library that wraps another reports the wrapped one's.
+  virtual bool isLoaded() const { return loaded_; }
+  virtual int bytesLoaded() const { return bytesLoaded_; }
+  virtual int bytesTotal() const { return bytesTotal_; }
 
   // --- what the entries recorded ---
 

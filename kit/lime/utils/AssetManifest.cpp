@@ -3,18 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lime/utils/LoadWork.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "runtime/Unserializer.h"
 
 namespace lime::utils {
 namespace {
-
-std::optional<std::string> textOf(const runtime::Dynamic* value) {
-  if (!value || value->isNull()) return std::nullopt;
-  return value->toString();
-}
 
 // A "version" taken as a number; NaN for what reads as no number.
 double versionNumber(const runtime::Dynamic& value) {
@@ -53,8 +47,8 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
   runtime::Dynamic data = runtime::Json::parse(text);
   auto manifest = std::make_shared<AssetManifest>();
 
-  if (data.has("name")) manifest->name = textOf(data.find("name"));
-  if (data.has("libraryType")) manifest->libraryType = textOf(data.find("libraryType"));
+  if (data.has("name")) manifest->name = textField(data, "name");
+  if (data.has("libraryType")) manifest->libraryType = textField(data, "libraryType");
   if (const runtime::Dynamic* args = data.find("libraryArgs"); args && args->isArray()) {
     for (const auto& arg : args->elements()) {
       manifest->libraryArgs.push_back(arg.isNull() || arg.isString() ? arg : runtime::Dynamic(arg.toString()));
@@ -71,7 +65,7 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
     }
   }
 
-  if (data.has("rootPath")) manifest->rootPath = textOf(data.find("rootPath"));
+  if (data.has("rootPath")) manifest->rootPath = textField(data, "rootPath");
 
   if (rootPath && !rootPath->empty()) {
     if (!manifest->rootPath || manifest->rootPath->empty()) {
@@ -95,21 +89,22 @@ std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std:
   return fromBytes(*bytes, root);
 }
 
-app::Future<std::shared_ptr<AssetManifest>> AssetManifest::loadFromFile(const std::string& path,
-                                                                        const std::optional<std::string>& rootPath) {
-  using Result = std::optional<std::shared_ptr<AssetManifest>>;
-  app::Promise<std::shared_ptr<AssetManifest>> promise;
-  LoadWork::run<Result>(
-      [path, rootPath] { return fromFile(path, rootPath); },
-      [promise, path](Result result) mutable {
-        if (!result) {
-          promise.error(runtime::Dynamic("Cannot read file \"" + resolvePath(path) + "\""));
-        } else {
-          promise.complete(std::move(*result));
-        }
-      },
-      [promise](const std::string& cause) mutable { promise.error(runtime::Dynamic(cause)); });
-  return promise.future();
+std::optional<std::string> AssetManifest::textField(const runtime::Dynamic& object, std::string_view key) {
+  const runtime::Dynamic* value = object.find(key);
+  if (!value || value->isNull()) return std::nullopt;
+  return value->toString();
+}
+
+std::optional<AssetManifest::EntryKey> AssetManifest::entryKey(const runtime::Dynamic& asset) {
+  if (!asset.isObject()) return std::nullopt;
+  EntryKey key;
+  key.path = textField(asset, "path");
+  auto id = textField(asset, "id");
+  if (!id) id = key.path;
+  if (!id) return std::nullopt;
+  key.id = std::move(*id);
+  key.type = textField(asset, "type");
+  return key;
 }
 
 std::string AssetManifest::resolvePath(const std::string& path) {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lime/app/Future.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Dynamic.h"
 
@@ -41,17 +40,25 @@ class AssetManifest {
   static std::shared_ptr<AssetManifest> fromBytes(const Bytes& bytes,
                                                   const std::optional<std::string>& rootPath = std::nullopt);
 
-  // Synchronous read of a manifest file (for loading work on a worker): nothing when
+  // Synchronous read of a manifest file (the registry runs it on a worker): nothing when
   // the file cannot be read, null when it is empty, else the parsed manifest; a
   // malformed text raises. Without a root, the root is the one resolveRootPath gives.
   static std::optional<std::shared_ptr<AssetManifest>> fromFile(
       const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
 
-  // Reads and parses the file off the event loop. Completes with the manifest, or
-  // with null when the file is empty; fails with "Cannot read file \"<path>\"" when
-  // it cannot be read, or with the reader's message when the text is malformed.
-  static app::Future<std::shared_ptr<AssetManifest>> loadFromFile(
-      const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
+  // A text field of an object: none when absent or null, else its text form.
+  static std::optional<std::string> textField(const runtime::Dynamic& object, std::string_view key);
+
+  // What every reader of an entry takes from it: its id ("id", else "path"), its
+  // path and its type word.
+  struct EntryKey {
+    std::string id;
+    std::optional<std::string> path;
+    std::optional<std::string> type;
+  };
+  // Nothing for an entry that is no object or has neither "id" nor "path": it has
+  // nothing to be found by.
+  static std::optional<EntryKey> entryKey(const runtime::Dynamic& asset);
 
   // The file a manifest path names: a path whose part before any "?" ends, once "\"
   // is "/" and trailing "/" are dropped, in ".bundle" names "library.json" inside

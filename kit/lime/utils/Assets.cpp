@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lime/app/EventLoop.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
@@ -23,9 +24,15 @@ namespace {
 
 using LibraryPromise = app::Promise<std::shared_ptr<AssetLibrary>>;
 
+// A load in progress, with the mailbox of the loop its work reports to.
+struct PendingLoad {
+  LibraryPromise promise;
+  std::shared_ptr<app::EventLoop::Mailbox> mailbox;  // null: no loop, it settles at once
+};
+
 // Loads in progress by library id, so that asking again gives the same future.
-std::map<std::string, LibraryPromise>& pendingLoads() {
-  static std::map<std::string, LibraryPromise> pending;
+std::map<std::string, PendingLoad>& pendingLoads() {
+  static std::map<std::string, PendingLoad> pending;
   return pending;
 }
 
@@ -39,7 +46,7 @@ std::string withCause(std::string message, const std::string& cause) {
 void forget(const std::string& id, const LibraryPromise& promise) {
   auto& pending = pendingLoads();
   auto found = pending.find(id);
-  if (found != pending.end() && found->second.future().sameAs(promise.future())) pending.erase(found);
+  if (found != pending.end() && found->second.promise.future().sameAs(promise.future())) pending.erase(found);
 }
 
 void fail(const std::string& id, LibraryPromise promise, const std::string& message) {
@@ -194,23 +201,31 @@ std::shared_ptr<AssetLibrary> Assets::getLibrary(const std::string& name) {
 }
 
 void Assets::registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library) {
+  const std::string id = name.empty() ? "default" : name;
   if (!library) {
-    libraries.erase(name);
+    libraries.erase(id);
     return;
   }
-  libraries[name] = std::move(library);
+  libraries[id] = std::move(library);
 }
 
-app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& id) {
+app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& name) {
+  const std::string id = name.empty() ? "default" : name;
   auto& pending = pendingLoads();
-  if (auto running = pending.find(id); running != pending.end()) return running->second.future();
+  if (auto running = pending.find(id); running != pending.end()) {
+    // A load whose loop is gone never settles: it counts as none and is started anew.
+    auto& mailbox = running->second.mailbox;
+    if (!mailbox || mailbox->isOpen()) return running->second.promise.future();
+    pending.erase(running);
+  }
   if (auto registered = libraries.find(id); registered != libraries.end() && registered->second) {
     return registered->second->load();
   }
 
   LibraryPromise promise;
   // Entered before any work starts: a load that settles at once removes it again.
-  pending[id] = promise;
+  auto* loop = app::EventLoop::current();
+  pending[id] = {promise, loop ? loop->mailbox() : nullptr};
   auto future = promise.future();
   if (auto bundle = bundlePaths.find(id); bundle != bundlePaths.end()) {
     loadBundle(id, bundle->second, promise);

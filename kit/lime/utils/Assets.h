@@ -38,11 +38,14 @@ class Assets {
   // The registered library of that name (the empty name means "default"), or null;
   // reports nothing.
   static std::shared_ptr<AssetLibrary> getLibrary(const std::string& name);
-  // Registers (or replaces) a library under a name; null removes the name.
+  // Registers (or replaces) a library under a name (the empty name means "default");
+  // null removes the name.
   static void registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library);
 
-  // Loads a library by name, by the first road that applies:
-  //  1. a load of that id still running: its future (a library is never loaded twice);
+  // Loads a library by name (the empty name means "default"), by the first road that
+  // applies:
+  //  1. a load of that id still running: its future (a library is never loaded twice;
+  //     a load whose event loop was destroyed before it settled counts as none);
   //  2. a registered library: that library's own load;
   //  3. a bundle path: the archive is read and inflated, its "library.json" parsed,
   //     its pictures and sounds decoded in parallel, the library registered and its

@@ -1,14 +1,12 @@
 #include "lime/utils/LoadWork.h"
 
-#include "runtime/Error.h"
+#include <exception>
 
 namespace lime::utils {
 
 std::string LoadWork::describe(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const runtime::Error& e) {
-    return e.text();
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

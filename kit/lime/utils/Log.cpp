@@ -11,13 +11,17 @@ Log::Level Log::level = Log::Level::Info;
 bool Log::throwErrors = true;
 
 namespace {
-void printLine(std::string_view className, std::string_view kind, std::string_view message) {
+std::string lineOf(std::string_view className, std::string_view kind, std::string_view message) {
   std::string line = "[";
   line += className;
   line += "] ";
   line += kind;
   line += message;
-  line += '\n';
+  return line;
+}
+
+void printLine(std::string_view className, std::string_view kind, std::string_view message) {
+  std::string line = lineOf(className, kind, message) + '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }
@@ -25,13 +29,7 @@ void printLine(std::string_view className, std::string_view kind, std::string_vi
 
 void Log::error(std::string_view className, std::string_view message) {
   if (level < Level::Error) return;
-  if (throwErrors) {
-    std::string line = "[";
-    line += className;
-    line += "] ERROR: ";
-    line += message;
-    throw runtime::Error(line);
-  }
+  if (throwErrors) throw runtime::Error(lineOf(className, "ERROR: ", message));
   printLine(className, "ERROR: ", message);
 }
 

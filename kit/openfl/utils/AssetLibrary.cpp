@@ -49,23 +49,38 @@ bool AssetLibrary::isLocal(const std::string& id, std::optional<std::string_view
   return proxy_ ? proxy_->isLocal(id, type) : lime::utils::AssetLibrary::isLocal(id, type);
 }
 
+bool AssetLibrary::isLoaded() const { return proxy_ ? proxy_->isLoaded() : lime::utils::AssetLibrary::isLoaded(); }
+
+int AssetLibrary::bytesLoaded() const {
+  return proxy_ ? proxy_->bytesLoaded() : lime::utils::AssetLibrary::bytesLoaded();
+}
+
+int AssetLibrary::bytesTotal() const {
+  return proxy_ ? proxy_->bytesTotal() : lime::utils::AssetLibrary::bytesTotal();
+}
+
 AssetLibrary::LoadFuture AssetLibrary::load() {
   if (!proxy_) return lime::utils::AssetLibrary::load();
-  if (proxyLoaded_) return LoadFuture::withValue(shared_from_this());
-  // One running load of the wrapped library serves every caller. A settled future is
+  if (proxy_->isLoaded()) return LoadFuture::withValue(shared_from_this());
+  // One running load of the wrapped library serves every caller: its load gives the
+  // same future while it runs (a new one once its loop is gone). A settled future is
   // not kept: it would hold this library and so keep itself alive.
-  if (proxyLoad_) return *proxyLoad_;
+  LoadFuture proxyLoad = proxy_->load();
+  if (proxyLoad_ && proxyLoad_->sameAs(proxyLoad) && wrappedLoad_) return *wrappedLoad_;
   lime::app::Promise<std::shared_ptr<lime::utils::AssetLibrary>> promise;
-  proxyLoad_ = promise.future();
+  proxyLoad_ = proxyLoad;
+  wrappedLoad_ = promise.future();
   std::weak_ptr<lime::utils::AssetLibrary> weak = weak_from_this();
   auto settled = [weak] {
-    if (auto self = std::static_pointer_cast<AssetLibrary>(weak.lock())) self->proxyLoad_.reset();
+    if (auto self = std::static_pointer_cast<AssetLibrary>(weak.lock())) {
+      self->proxyLoad_.reset();
+      self->wrappedLoad_.reset();
+    }
   };
-  proxy_->load()
+  proxyLoad
       .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
       .onComplete([promise, weak, settled](const std::shared_ptr<lime::utils::AssetLibrary>&) mutable {
         auto self = weak.lock();
-        if (self) static_cast<AssetLibrary&>(*self).proxyLoaded_ = true;
         settled();
         promise.complete(self);
       })

@@ -38,11 +38,15 @@ class AssetLibrary : public lime::utils::AssetLibrary {
   bool isLocal(const std::string& id, std::optional<std::string_view> type) const override;
   // The wrapped library's load, completing with this library.
   LoadFuture load() override;
+  bool isLoaded() const override;
+  int bytesLoaded() const override;
+  int bytesTotal() const override;
 
  private:
   std::shared_ptr<lime::utils::AssetLibrary> proxy_;
-  std::optional<LoadFuture> proxyLoad_;  // while the wrapped library loads
-  bool proxyLoaded_ = false;
+  // While the wrapped library loads: that load's future and this library's.
+  std::optional<LoadFuture> proxyLoad_;
+  std::optional<LoadFuture> wrappedLoad_;
 };
 
 }  // namespace openfl::utils

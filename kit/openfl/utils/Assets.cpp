@@ -20,6 +20,10 @@ lime::app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::
   lime::utils::Assets::loadLibrary(id)
       .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
       .onComplete([promise, id](const std::shared_ptr<lime::utils::AssetLibrary>& library) mutable {
+        // Overlapping loads share one kit future: the first to finish wraps the library,
+        // the others take that wrapper rather than replace it with a second one.
+        auto registered = std::dynamic_pointer_cast<AssetLibrary>(lime::utils::Assets::getLibrary(id));
+        if (registered && library && registered->proxy() == library) return promise.complete(registered);
         auto own = AssetLibrary::fromLimeLibrary(library);
         if (own && own != library) lime::utils::Assets::registerLibrary(id, own);
         promise.complete(own);
