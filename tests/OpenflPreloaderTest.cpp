@@ -34,9 +34,8 @@ TEST(OpenflPreloader, StartClosesTheDisplayThenCompletesOnceWithinTheCall) {
   std::vector<std::string> journal;
   auto display = std::make_shared<RecordingDisplay>(journal);
   openfl::display::Preloader preloader(display);
-  EXPECT_TRUE(preloader.isShown());
   preloader.onComplete.add([&] {
-    journal.push_back(std::string("complete, shown ") + (preloader.isShown() ? "yes" : "no"));
+    journal.push_back(std::string("complete, unloaded ") + (display->isUnloaded() ? "yes" : "no"));
   });
 
   preloader.update(100, 400);
@@ -47,7 +46,7 @@ TEST(OpenflPreloader, StartClosesTheDisplayThenCompletesOnceWithinTheCall) {
   EXPECT_TRUE(preloader.isComplete());
   preloader.start();
   preloader.update(400, 400);  // the display is down: no more progress
-  EXPECT_EQ(journal, (std::vector<std::string>{"update 100/400", "loaded", "unload", "complete, shown no"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"update 100/400", "loaded", "unload", "complete, unloaded yes"}));
 }
 
 TEST(OpenflPreloader, DefaultDisplayBar) {

@@ -53,7 +53,6 @@ TEST_F(ShippedAssetsTest, PreloadsLoadingAndDefaultThenHandsOverOnce) {
   EXPECT_EQ(bar.loaded(), bar.total());
   EXPECT_TRUE(bar.isLoaded());
   EXPECT_TRUE(bar.isUnloaded());
-  EXPECT_FALSE(preloader->isShown());
 
   ASSERT_TRUE(Assets::getLibrary("loading"));
   ASSERT_TRUE(Assets::getLibrary("default"));

@@ -23,6 +23,7 @@
 #include "lime/utils/Log.h"
 #include "support/AssetRegistry.h"
 #include "support/MediaFixtures.h"
+#include "support/Shell.h"
 
 namespace registrytest {
 
@@ -62,24 +63,8 @@ class TempDir {
   fs::path path_;
 };
 
-inline std::string shellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-inline void runOrThrow(const std::string& command) {
-  int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("command failed: " + command);
-  }
-}
+using vesk::test::runOrThrow;
+using vesk::test::shellQuote;
 
 // A zip archive written by Info-ZIP's zip (Deflate), entries in the given order:
 // entry name -> source file. The files are laid out under their entry names in a
@@ -103,7 +88,7 @@ inline void writeZip(const std::string& out, const std::vector<std::pair<std::st
 // here).
 inline void writeBundle(const std::string& out, const std::vector<std::string>& arguments) {
   fs::create_directories(fs::path(out).parent_path());
-  std::string command = "python3 " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out);
+  std::string command = vesk::test::python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out);
   for (const auto& argument : arguments) command += " " + shellQuote(argument);
   runOrThrow(command);
 }

@@ -5,7 +5,6 @@ namespace openfl::display {
 Preloader::Preloader(std::shared_ptr<DefaultPreloader> display)
     : display_(display ? std::move(display) : std::make_shared<DefaultPreloader>()) {
   // TODO(display list): add the display to openfl::Lib::current.
-  shown_ = true;
 }
 
 void Preloader::update(int loaded, int total) {
@@ -19,7 +18,6 @@ void Preloader::start() {
   display_->onLoaded();
   display_->onUnload();
   // TODO(display list): remove the display from openfl::Lib::current.
-  shown_ = false;
   onComplete.dispatch();
 }
 

@@ -23,13 +23,10 @@ class Preloader {
   void start();
 
   const std::shared_ptr<DefaultPreloader>& display() const { return display_; }
-  // Whether the display is up (a child of the root clip once the display list exists).
-  bool isShown() const { return shown_; }
   bool isComplete() const { return complete_; }
 
  private:
   std::shared_ptr<DefaultPreloader> display_;
-  bool shown_ = false;
   bool complete_ = false;
 };
 
