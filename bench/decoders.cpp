@@ -70,7 +70,8 @@ void BM_PoolRoundTrip(benchmark::State& state) {
   lime::system::ThreadPool pool(2);
   for (auto _ : state) {
     bool done = false;
-    pool.run<int>(loop, [] { return 1; }, [&](int) { done = true; }, nullptr);
+    pool.run<int>(
+        loop, [] { return 1; }, [&](int) { done = true; }, nullptr);
     loop.runUntil([&] { return done; });
   }
 }

@@ -66,8 +66,8 @@ class LibraryWriter {
   }
 
   void placedObject(int index) {
-    out_ += R"({"symbol":)" + std::to_string(next() % 5000) + R"(,"id":)" + std::to_string(index) +
-            R"(,"depth":)" + std::to_string(index * 2 + 1);
+    out_ += R"({"symbol":)" + std::to_string(next() % 5000) + R"(,"id":)" + std::to_string(index) + R"(,"depth":)" +
+            std::to_string(index * 2 + 1);
     if (next() % 4 == 0) out_ += R"(,"name":"instance_)" + std::to_string(next() % 1000) + '"';
     out_ += R"(,"matrix":[)";
     if (next() % 3 == 0) {
@@ -137,8 +137,7 @@ class LibraryWriter {
   }
 
   void text(int id) {
-    out_ += R"({"type":"text","id":)" + std::to_string(id) +
-            R"(,"text":"Caption \"number\" )" + std::to_string(id) +
+    out_ += R"({"type":"text","id":)" + std::to_string(id) + R"(,"text":"Caption \"number\" )" + std::to_string(id) +
             R"(\nsecond line\twith tab, caf\u00e9 and a path C:\\movie\\scene )" + std::to_string(next() % 100) +
             R"(","font":"_sans","size":12})";
   }

@@ -84,8 +84,8 @@ std::vector<std::uint8_t> picture(int index) {
 }
 
 std::string description() {
-  static const char* words[] = {"frame", "symbol", "timeline", "bitmap", "matrix", "label", "depth", "clip",
-                                "stage", "sound", "loop", "scene"};
+  static const char* words[] = {"frame", "symbol", "timeline", "bitmap", "matrix", "label",
+                                "depth", "clip",   "stage",    "sound",  "loop",   "scene"};
   std::string text;
   text.reserve(kTextBytes + 64);
   std::uint32_t seed = 12345;
@@ -113,8 +113,8 @@ struct Fixture {
     std::string pattern = (fs::temp_directory_path() / "vesk-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dir = pattern;
-    std::string command = "python3 '" + std::string(VESK_SOURCE_DIR) + "tools/bundle_writer.py' '" +
-                          (dir / "bench.zip").string() + "'";
+    std::string command =
+        "python3 '" + std::string(VESK_SOURCE_DIR) + "tools/bundle_writer.py' '" + (dir / "bench.zip").string() + "'";
     for (int i = 0; i < kPictures; ++i) {
       Bytes png = encodePng(picture(i));
       std::string name = "bitmaps/" + std::to_string(i) + ".png";

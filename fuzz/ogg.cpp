@@ -16,8 +16,8 @@ namespace {
 
 void decode(const std::uint8_t* data, std::size_t size) {
   const auto buffer = lime::media::AudioBuffer::fromBytes(data, size);
-  if (buffer && (buffer->channels < 1 || buffer->sampleRate < 1 ||
-                 buffer->data.size() % std::size_t(buffer->channels) != 0)) {
+  if (buffer &&
+      (buffer->channels < 1 || buffer->sampleRate < 1 || buffer->data.size() % std::size_t(buffer->channels) != 0)) {
     std::abort();
   }
 }

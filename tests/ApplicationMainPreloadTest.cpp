@@ -50,9 +50,10 @@ TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) 
   EXPECT_EQ(app->preloader->libraryNames(), (std::vector<std::string>{"loading", "default"}));
   EXPECT_TRUE(lime::utils::Assets::preloadComplete);
   // The hand-over ran once (start is a placeholder that traces it for now).
-  EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
-                          [](const std::string& line) { return line.find("[ApplicationMain.start]") != std::string::npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(traces.begin(), traces.end(),
+                    [](const std::string& line) { return line.find("[ApplicationMain.start]") != std::string::npos; }),
+      1);
   ASSERT_FALSE(exits.empty());
   EXPECT_EQ(exits.front(), 0);
 }

@@ -23,8 +23,8 @@ TEST(ApplicationMainTest, WindowAttributesHoldSixteenFieldsAndTheContextRecord) 
   EXPECT_EQ(attributes.members().size(), 17u);
   const std::pair<const char*, runtime::Dynamic> window[] = {
       {"allowHighDPI", false}, {"alwaysOnTop", false}, {"borderless", false}, {"element", nullptr},
-      {"frameRate", 30},       {"fullscreen", false},  {"height", 600},      {"hidden", false},
-      {"maximized", false},    {"minimized", false},   {"resizable", true},  {"title", "Vesk"},
+      {"frameRate", 30},       {"fullscreen", false},  {"height", 600},       {"hidden", false},
+      {"maximized", false},    {"minimized", false},   {"resizable", true},   {"title", "Vesk"},
       {"width", 800},          {"x", nullptr},         {"y", nullptr}};
   for (const auto& [name, value] : window) {
     ASSERT_TRUE(attributes.has(name)) << name;
@@ -105,8 +105,10 @@ TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZer
   auto app = openfl::Lib::application;
   ASSERT_TRUE(app);
   EXPECT_EQ(lime::app::Application::current(), app.get());
-  const std::map<std::string, std::string> meta{{"build", "8"},      {"company", "Marrowdale"},
-                                                {"file", "Vesk"},     {"name", "Vesk"},
+  const std::map<std::string, std::string> meta{{"build", "8"},
+                                                {"company", "Marrowdale"},
+                                                {"file", "Vesk"},
+                                                {"name", "Vesk"},
                                                 {"packageName", "com.marrowdale.vesk"},
                                                 {"version", "1.0.0"}};
   EXPECT_EQ(app->meta, meta);

@@ -92,10 +92,11 @@ fs::path ZipArchives::dir_;
 
 TEST_F(ZipArchives, EveryWriterAndLayoutGivesTheSameBundle) {
   const char* archives[] = {
-      "infozip-stored.zip",          "infozip-deflated.zip",        "infozip-stream-deflated.zip",
-      "infozip-stream-deflated-nosig.zip", "infozip-stream-stored.zip", "infozip-stream-stored-nosig.zip",
-      "python-stored.zip",           "python-deflated.zip",         "python-stream-deflated.zip",
-      "python-stream-deflated-nosig.zip",
+      "infozip-stored.zip",          "infozip-deflated.zip",
+      "infozip-stream-deflated.zip", "infozip-stream-deflated-nosig.zip",
+      "infozip-stream-stored.zip",   "infozip-stream-stored-nosig.zip",
+      "python-stored.zip",           "python-deflated.zip",
+      "python-stream-deflated.zip",  "python-stream-deflated-nosig.zip",
   };
   for (const char* name : archives) {
     SCOPED_TRACE(name);
@@ -126,7 +127,8 @@ TEST_F(ZipArchives, AcceptedOddities) {
 
   // The UTF-8 flag changes nothing: the name's bytes are kept as stored.
   auto utf8 = AssetBundle::fromBytes(archive("utf8-name.zip"));
-  EXPECT_THAT(utf8->paths, ElementsAre("donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt"));
+  EXPECT_THAT(utf8->paths, ElementsAre("donn\xC3\xA9"
+                                       "es/\xC3\xA9t\xC3\xA9.txt"));
 
   // Extra records of unknown tags and of size 0; flags 1, 2 and 11 together.
   for (const char* name : {"extra-good.zip", "flag-allowed.zip"}) {

@@ -27,7 +27,8 @@ using registrytest::smallPng;
 
 namespace {
 
-std::shared_ptr<AssetLibrary> libraryOf(const std::string& json, const std::optional<std::string>& root = std::nullopt) {
+std::shared_ptr<AssetLibrary> libraryOf(const std::string& json,
+                                        const std::optional<std::string>& root = std::nullopt) {
   return AssetLibrary::fromManifest(AssetManifest::parse(json, root));
 }
 
@@ -95,8 +96,9 @@ TEST(AssetLibrary, PathResolution) {
   EXPECT_EQ(library->getPath("data/fin.png"), "./data/fin.png");
   EXPECT_EQ(library->getPath("s"), "./data/audio/a.ogg");
   // Without a "rootPath" the entry reaches the same file through "..".
-  EXPECT_EQ(libraryOf(R"({"assets":[{"path":"../data/fin.png","type":"IMAGE"}]})", "./manifest")->getPath("../data/fin.png"),
-            "./data/fin.png");
+  EXPECT_EQ(
+      libraryOf(R"({"assets":[{"path":"../data/fin.png","type":"IMAGE"}]})", "./manifest")->getPath("../data/fin.png"),
+      "./data/fin.png");
   // The root "." (a manifest in the current folder) with "../".
   EXPECT_EQ(libraryOf(R"({"rootPath":"../","assets":[{"path":"d/x","type":"TEXT"}]})", ".")->getPath("d/x"), "../d/x");
 }
@@ -112,12 +114,24 @@ TEST(AssetLibrary, WhichLookupFindsWhichType) {
     bool found;
   };
   for (const Case& c : {
-           Case{"text", "TEXT", true},       Case{"binary", "TEXT", true},   Case{"text", "IMAGE", false},
-           Case{"image", "IMAGE", true},     Case{"music", "SOUND", true},   Case{"sound", "MUSIC", true},
-           Case{"music", "MUSIC", true},     Case{"image", "SOUND", false},  Case{"text", "BINARY", true},
-           Case{"image", "BINARY", true},    Case{"font", "FONT", true},     Case{"font", "TEXT", false},
-           Case{"odd", "OTHER", true},       Case{"odd", "TEXT", false},     Case{"text", std::nullopt, true},
-           Case{"untyped", std::nullopt, false}, Case{"untyped", "BINARY", false}, Case{"absent", std::nullopt, false},
+           Case{"text", "TEXT", true},
+           Case{"binary", "TEXT", true},
+           Case{"text", "IMAGE", false},
+           Case{"image", "IMAGE", true},
+           Case{"music", "SOUND", true},
+           Case{"sound", "MUSIC", true},
+           Case{"music", "MUSIC", true},
+           Case{"image", "SOUND", false},
+           Case{"text", "BINARY", true},
+           Case{"image", "BINARY", true},
+           Case{"font", "FONT", true},
+           Case{"font", "TEXT", false},
+           Case{"odd", "OTHER", true},
+           Case{"odd", "TEXT", false},
+           Case{"text", std::nullopt, true},
+           Case{"untyped", std::nullopt, false},
+           Case{"untyped", "BINARY", false},
+           Case{"absent", std::nullopt, false},
        }) {
     EXPECT_EQ(library->exists(c.id, c.requested), c.found) << c.id << " as " << c.requested.value_or("(any)");
   }
@@ -165,9 +179,8 @@ TEST_F(AssetLibraryFiles, LookupsReadFilesAndMissingOrEmptyFilesGiveNull) {
 }
 
 TEST_F(AssetLibraryFiles, ContentClassSuppliesTheAssetInsteadOfTheFile) {
-  runtime::Type::registerClass("test.Greeting", [](const std::vector<runtime::Dynamic>&) {
-    return std::any(std::string("from the class"));
-  });
+  runtime::Type::registerClass(
+      "test.Greeting", [](const std::vector<runtime::Dynamic>&) { return std::any(std::string("from the class")); });
   auto library = libraryOf(R"({"assets":[{"id":"g","path":"none.txt","type":"TEXT","className":"test.Greeting"},
       {"id":"u","path":"none.txt","type":"TEXT","className":"test.Unknown"}]})",
                            dir.path().string());

@@ -108,8 +108,8 @@ TEST(AssetManifest, FieldsAndRootJoining) {
     std::optional<std::string> expected;
   };
   for (const Case& c : {Case{"./manifest", "../", "./manifest/../"}, Case{"./manifest", nullptr, "./manifest"},
-                        Case{"./manifest", "", "./manifest"}, Case{"", "lib", "lib"},
-                        Case{std::nullopt, "lib", "lib"}, Case{std::nullopt, nullptr, std::nullopt}}) {
+                        Case{"./manifest", "", "./manifest"}, Case{"", "lib", "lib"}, Case{std::nullopt, "lib", "lib"},
+                        Case{std::nullopt, nullptr, std::nullopt}}) {
     std::string text = c.file ? std::string(R"({"rootPath":")") + c.file + "\"}" : "{}";
     SCOPED_TRACE(text + " with root " + c.root.value_or("(none)"));
     EXPECT_EQ(AssetManifest::parse(text, c.root)->rootPath, c.expected);
@@ -122,13 +122,12 @@ TEST(AssetManifest, ManifestPathsAndTheirRoots) {
     const char* file;
     const char* root;
   };
-  for (const Case& c : {Case{"./manifest/default.json", "./manifest/default.json", "./manifest"},
-                        Case{"default.json", "default.json", ""},
-                        Case{"a\\b\\c.json", "a\\b\\c.json", "a\\b"},
-                        Case{"lib/x.bundle", "lib/x.bundle/library.json", "lib/x.bundle"},
-                        Case{"lib\\x.bundle\\", "lib/x.bundle/library.json", "lib/x.bundle"},
-                        Case{"x.bundle?v=2", "x.bundle/library.json?v=2", "x.bundle"},
-                        Case{"x.bundles", "x.bundles", ""}}) {
+  for (const Case& c :
+       {Case{"./manifest/default.json", "./manifest/default.json", "./manifest"},
+        Case{"default.json", "default.json", ""}, Case{"a\\b\\c.json", "a\\b\\c.json", "a\\b"},
+        Case{"lib/x.bundle", "lib/x.bundle/library.json", "lib/x.bundle"},
+        Case{"lib\\x.bundle\\", "lib/x.bundle/library.json", "lib/x.bundle"},
+        Case{"x.bundle?v=2", "x.bundle/library.json?v=2", "x.bundle"}, Case{"x.bundles", "x.bundles", ""}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(AssetManifest::resolvePath(c.path), c.file);
     EXPECT_EQ(AssetManifest::resolveRootPath(std::nullopt, c.path), c.root);
@@ -139,7 +138,8 @@ TEST(AssetManifest, ManifestPathsAndTheirRoots) {
 class AssetManifestFiles : public RegistryTest {};
 
 TEST_F(AssetManifestFiles, FromFileReadsTheFileWithItsFolderAsRoot) {
-  std::string path = dir.write("manifest/default.json", R"({"rootPath":"../","assets":[{"path":"data/a.txt","type":"TEXT"}]})");
+  std::string path =
+      dir.write("manifest/default.json", R"({"rootPath":"../","assets":[{"path":"data/a.txt","type":"TEXT"}]})");
   auto manifest = AssetManifest::fromFile(path);
   ASSERT_TRUE(manifest);
   ASSERT_TRUE(*manifest);

@@ -38,9 +38,12 @@ class AssetsRoads : public RegistryTest {
     dir.write("data/audio/bgm.ogg", shortOgg(330));
     std::string flag = preload ? "true" : "false";
     dir.write("manifest/default.json", R"({"name":"default","rootPath":"../","assets":[
-      {"path":"data/vesk.dat","type":"TEXT","size":9,"preload":)" + flag + R"(},
-      {"path":"data/fin.png","type":"IMAGE","size":100,"preload":)" + flag + R"(},
-      {"path":"data/audio/bgm.ogg","type":"MUSIC","size":1000,"preload":)" + flag + R"(}]})");
+      {"path":"data/vesk.dat","type":"TEXT","size":9,"preload":)" +
+                                           flag + R"(},
+      {"path":"data/fin.png","type":"IMAGE","size":100,"preload":)" +
+                                           flag + R"(},
+      {"path":"data/audio/bgm.ogg","type":"MUSIC","size":1000,"preload":)" +
+                                           flag + R"(}]})");
     Assets::libraryPaths["default"] = dir / "manifest/default.json";
   }
 };
@@ -97,8 +100,9 @@ TEST_F(AssetsRoads, BundleRoadDecodesTheArchiveAndRegistersTheLibrary) {
   dir.write("in/a.png", smallPng(10));
   dir.write("in/b.png", smallPng(20));
   dir.write("in/notes.txt", "notes");
-  registrytest::writeBundle(dir / "lib/vesk.zip", {"--text-assets", "bitmaps/a.png=" + dir / "in/a.png",
-                                                   "bitmaps/b.png=" + dir / "in/b.png", "notes.txt=" + dir / "in/notes.txt"});
+  registrytest::writeBundle(dir / "lib/vesk.zip",
+                            {"--text-assets", "bitmaps/a.png=" + dir / "in/a.png", "bitmaps/b.png=" + dir / "in/b.png",
+                             "notes.txt=" + dir / "in/notes.txt"});
   Assets::bundlePaths["vesk"] = dir / "lib/vesk.zip";
   auto future = Assets::loadLibrary("vesk");
   EXPECT_TRUE(Assets::loadLibrary("vesk").sameAs(future));
@@ -186,8 +190,9 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
     if (std::string(c.id) == "unknown") {
       EXPECT_EQ(printed, "[lime.utils.AssetLibrary] WARNING: Could not find library type: no.such.Library\n");
     } else if (std::string(c.id) == "animate") {
-      EXPECT_EQ(printed,
-                "[lime.utils.AssetLibrary] WARNING: Could not find library type: swf.exporters.animate.AnimateLibrary\n");
+      EXPECT_EQ(
+          printed,
+          "[lime.utils.AssetLibrary] WARNING: Could not find library type: swf.exporters.animate.AnimateLibrary\n");
     } else {
       EXPECT_EQ(printed, "");
     }
@@ -235,7 +240,8 @@ TEST_F(AssetsRoads, LookupErrorsRaiseOrPrintAndYieldNull) {
   // After preloading the library name stands alone.
   Assets::preloadComplete = true;
   Log::throwErrors = true;
-  EXPECT_EQ(errorOf([] { Assets::getText("vesk:x"); }), "[lime.utils.Assets] ERROR: There is no asset library named \"vesk\"");
+  EXPECT_EQ(errorOf([] { Assets::getText("vesk:x"); }),
+            "[lime.utils.Assets] ERROR: There is no asset library named \"vesk\"");
   // A binary asset is found by the text lookup and read as text; no file gives null without report.
   EXPECT_FALSE(Assets::getText("b"));
   EXPECT_FALSE(Assets::exists("vesk:x"));

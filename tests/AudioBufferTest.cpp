@@ -18,8 +18,7 @@ using testsupport::sineWave;
 namespace {
 
 // Normalised correlation of one decoded channel with the matching source channel.
-double correlation(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, int channels,
-                   int channel) {
+double correlation(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, int channels, int channel) {
   double ab = 0, aa = 0, bb = 0;
   const std::size_t frames = std::min(a.size(), b.size()) / std::size_t(channels);
   for (std::size_t f = 0; f < frames; ++f) {

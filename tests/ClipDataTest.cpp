@@ -147,12 +147,14 @@ TEST_F(ClipDataReading, ErrorsStopTheReadingBeforeAnyDebugLine) {
     std::string text;
     const char* message;
   } cases[] = {
-      {R"({"width":800,"height":600,})" "\n{}", "Invalid char 125 at position 26"},
+      {R"({"width":800,"height":600,})"
+       "\n{}",
+       "Invalid char 125 at position 26"},
       {kSize, "Invalid char 0 at position 0"},  // no line 2
       {"", "Invalid char 0 at position 0"},
       {" \r\n\t\n ", "Invalid char 0 at position 0"},
       {std::string(kSize) + "\n{\"0\":bgm}", "Invalid char 98 at position 5"},
-      {"{\n{,}", "Invalid char 0 at position 1"},  // line 1 is read first
+      {"{\n{,}", "Invalid char 0 at position 1"},                           // line 1 is read first
       {std::string(kSize) + "\r\n\r\n12", "Invalid char 0 at position 1"},  // line 2 is a lone CR
   };
   for (const auto& c : cases) {

@@ -75,9 +75,11 @@ TEST(Deflate, CorruptOrUnfinishedStreamsRaise) {
       {"cut in half", Bytes(packed.begin(), packed.begin() + packed.size() / 2), "Truncated Deflate data"},
       {"last byte missing", Bytes(packed.begin(), packed.end() - 1), "Truncated Deflate data"},
       {"reserved block type", {0x07, 0x00}, "Invalid Deflate data: invalid block type"},
-      {"stored block length check fails", {0x01, 0x05, 0x00, 0x05, 0x00, 'a', 'b', 'c', 'd', 'e'},
+      {"stored block length check fails",
+       {0x01, 0x05, 0x00, 0x05, 0x00, 'a', 'b', 'c', 'd', 'e'},
        "Invalid Deflate data: invalid stored block lengths"},
-      {"a zlib stream is not raw Deflate", {0x78, 0x9C, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07, 0x00, 0x06, 0x2C, 0x02, 0x15},
+      {"a zlib stream is not raw Deflate",
+       {0x78, 0x9C, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07, 0x00, 0x06, 0x2C, 0x02, 0x15},
        "Invalid Deflate data: invalid stored block lengths"},
   };
   for (const auto& c : cases) EXPECT_EQ(inflateErrorOf(c.input), c.text) << c.what;

@@ -15,8 +15,10 @@ using runtime::Dynamic;
 using runtime::Json;
 
 TEST(DynamicArena, PartOfAReadingOutlivesTheRest) {
-  Dynamic frames = Json::parse(R"({"id":7,"frames":[{"label":"stop","objects":[1,2]},{"label":"a long label past the pool limit, held by itself"}]})")
-                       .get("frames");
+  Dynamic frames =
+      Json::parse(
+          R"({"id":7,"frames":[{"label":"stop","objects":[1,2]},{"label":"a long label past the pool limit, held by itself"}]})")
+          .get("frames");
   Dynamic label = frames[1].get("label");
   frames = Dynamic();
   EXPECT_EQ(label.asString(), "a long label past the pool limit, held by itself");
@@ -33,7 +35,7 @@ TEST(DynamicArena, ParsedContainersChange) {
   Dynamic record = root.get("b");
 
   list.push(3);
-  list.push(root.get("e"));          // from the same reading
+  list.push(root.get("e"));           // from the same reading
   list.push(Dynamic::array({4, 5}));  // built by code
   record.set("c", Dynamic("y"));      // replaces in place
   record.set("f", root.get("a"));     // new member, from the same reading
@@ -56,8 +58,8 @@ TEST(DynamicArena, ValuesCrossBetweenReadingsAndCode) {
   {
     Dynamic first = Json::parse(R"({"list":[1],"names":{"k":"v"}})");
     Dynamic second = Json::parse(R"(["from the second reading", {"x":1}])");
-    first.get("list").push(shared);     // code-built into a reading
-    first.get("list").push(second[1]);  // one reading into another
+    first.get("list").push(shared);           // code-built into a reading
+    first.get("list").push(second[1]);        // one reading into another
     holder.set("names", first.get("names"));  // a reading into code-built
     holder.set("second", second);
   }

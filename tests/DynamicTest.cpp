@@ -10,9 +10,8 @@ TEST(Dynamic, TextForms) {
     Dynamic value;
     const char* text;
   } cases[] = {
-      {Dynamic(), "null"},     {Dynamic(true), "true"},      {Dynamic(false), "false"},
-      {Dynamic(-12), "-12"},   {Dynamic(800.0), "800"},      {Dynamic(0.5), "0.5"},
-      {Dynamic("abc"), "abc"}, {Dynamic(1.0 / 0.0), "Infinity"},
+      {Dynamic(), "null"},     {Dynamic(true), "true"}, {Dynamic(false), "false"}, {Dynamic(-12), "-12"},
+      {Dynamic(800.0), "800"}, {Dynamic(0.5), "0.5"},   {Dynamic("abc"), "abc"},   {Dynamic(1.0 / 0.0), "Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.toString(), c.text);
 

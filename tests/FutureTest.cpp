@@ -12,8 +12,9 @@ using lime::app::Promise;
 TEST(Future, ListenersRunAtOnceWhenSettledOtherwiseOnSettling) {
   std::vector<std::string> seen;
   auto done = Future<int>::withValue(7);
-  done.onComplete([&](int v) { seen.push_back("value " + std::to_string(v)); })
-      .onError([&](const runtime::Dynamic&) { seen.push_back("error"); });
+  done.onComplete([&](int v) { seen.push_back("value " + std::to_string(v)); }).onError([&](const runtime::Dynamic&) {
+    seen.push_back("error");
+  });
   EXPECT_EQ(seen, std::vector<std::string>{"value 7"});
 
   Promise<int> promise;
@@ -33,10 +34,12 @@ TEST(Event, PriorityOnceAndRemovalDuringDispatch) {
   std::vector<std::string> seen;
   lime::app::Event<int>::Handle second = 0;
   event.add([&](int v) { seen.push_back("low " + std::to_string(v)); });
-  event.add([&](int v) {
-    seen.push_back("high " + std::to_string(v));
-    event.remove(second);
-  }, false, 5);
+  event.add(
+      [&](int v) {
+        seen.push_back("high " + std::to_string(v));
+        event.remove(second);
+      },
+      false, 5);
   second = event.add([&](int) { seen.push_back("removed"); });
   event.add([&](int) { seen.push_back("once"); }, true);
   event.dispatch(1);

@@ -38,22 +38,22 @@ std::vector<DecodeCase> decodeCases() {
   std::vector<DecodeCase> cases;
   // 3 x 2, rows distinct so their order shows.
   cases.push_back({"rgba8",
-                   {3, 2, PngColour::Rgba, 8,
-                    {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  //
-                     10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}},
-                   {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  //
-                    10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+                   {3, 2, PngColour::Rgba, 8, {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,  //
+                                               10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120}},
+                   {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,  //
+                    10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120},
                    true});
   cases.push_back({"rgb8",
                    {2, 2, PngColour::Rgb, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 250, 251, 252}},
                    {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 250, 251, 252, 255},
                    false});
-  cases.push_back({"grey8", {3, 1, PngColour::Grey, 8, {0, 77, 255}},
-                   {0, 0, 0, 255, 77, 77, 77, 255, 255, 255, 255, 255}, false});
-  cases.push_back({"grey-alpha8", {2, 1, PngColour::GreyAlpha, 8, {90, 0, 200, 255}},
-                   {90, 90, 90, 0, 200, 200, 200, 255}, true});
+  cases.push_back(
+      {"grey8", {3, 1, PngColour::Grey, 8, {0, 77, 255}}, {0, 0, 0, 255, 77, 77, 77, 255, 255, 255, 255, 255}, false});
+  cases.push_back(
+      {"grey-alpha8", {2, 1, PngColour::GreyAlpha, 8, {90, 0, 200, 255}}, {90, 90, 90, 0, 200, 200, 200, 255}, true});
   // 1-bit grey: 10100000 -> white, black, white, black, black.
-  cases.push_back({"grey1", {5, 1, PngColour::Grey, 1, {0xA0}},
+  cases.push_back({"grey1",
+                   {5, 1, PngColour::Grey, 1, {0xA0}},
                    {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255},
                    false});
   {
@@ -93,15 +93,18 @@ std::vector<DecodeCase> decodeCases() {
     }
     cases.push_back({"rgb8-interlaced", interlaced, rgba, false});
   }
-  cases.push_back({"rgba16", {2, 1, PngColour::Rgba, 16, sixteenBit({1, 2, 3, 4, 250, 128, 0, 255})},
-                   {1, 2, 3, 4, 250, 128, 0, 255}, true});
-  cases.push_back({"rgb16", {1, 2, PngColour::Rgb, 16, sixteenBit({5, 6, 7, 200, 201, 202})},
-                   {5, 6, 7, 255, 200, 201, 202, 255}, false});
-  cases.push_back({"grey16", {2, 1, PngColour::Grey, 16, sixteenBit({17, 240})},
-                   {17, 17, 17, 255, 240, 240, 240, 255}, false});
+  cases.push_back({"rgba16",
+                   {2, 1, PngColour::Rgba, 16, sixteenBit({1, 2, 3, 4, 250, 128, 0, 255})},
+                   {1, 2, 3, 4, 250, 128, 0, 255},
+                   true});
+  cases.push_back({"rgb16",
+                   {1, 2, PngColour::Rgb, 16, sixteenBit({5, 6, 7, 200, 201, 202})},
+                   {5, 6, 7, 255, 200, 201, 202, 255},
+                   false});
+  cases.push_back(
+      {"grey16", {2, 1, PngColour::Grey, 16, sixteenBit({17, 240})}, {17, 17, 17, 255, 240, 240, 240, 255}, false});
   return cases;
 }
-
 
 }  // namespace
 

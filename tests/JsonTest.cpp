@@ -117,16 +117,18 @@ TEST(Json, EscapesAndSurrogates) {
   } cases[] = {
       {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
       {R"("a\u0041\u00e9\u20AC")", "aA\xC3\xA9\xE2\x82\xAC"},
-      {R"("\uD834\uDD1E")", "\xF0\x9D\x84\x9E"},                          // a pair: one character
+      {R"("\uD834\uDD1E")", "\xF0\x9D\x84\x9E"},  // a pair: one character
       {R"("\ud834\udd1e!")", "\xF0\x9D\x84\x9E!"},
-      {R"("\uD834x")", "\xEF\xBF\xBDx"},                                  // high alone
-      {R"("\uD834")", "\xEF\xBF\xBD"},                                    // high at the end
-      {R"("\uD834\u0041")", "\xEF\xBF\xBD" "A"},                          // high, then no low
-      {R"("\uD834\uD834\uDD1E")", "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},        // high, then a pair
-      {R"("\uDD1E")", "\xEF\xBF\xBD"},                                    // low alone
-      {R"("\uDD1E\uD834")", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // inverted pair
-      {"\"a\tb\nc\x01\"", "a\tb\nc\x01"},                                  // control characters as they are
-      {"\"\xC3\xA9\xFF\"", "\xC3\xA9\xFF"},                                // bytes copied unchanged
+      {R"("\uD834x")", "\xEF\xBF\xBDx"},  // high alone
+      {R"("\uD834")", "\xEF\xBF\xBD"},    // high at the end
+      {R"("\uD834\u0041")",
+       "\xEF\xBF\xBD"
+       "A"},                                                        // high, then no low
+      {R"("\uD834\uD834\uDD1E")", "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},  // high, then a pair
+      {R"("\uDD1E")", "\xEF\xBF\xBD"},                              // low alone
+      {R"("\uDD1E\uD834")", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // inverted pair
+      {"\"a\tb\nc\x01\"", "a\tb\nc\x01"},                           // control characters as they are
+      {"\"\xC3\xA9\xFF\"", "\xC3\xA9\xFF"},                         // bytes copied unchanged
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -177,8 +179,12 @@ TEST(Json, ErrorMessagesCarryCodeAndPosition) {
       // white space is space, tab, line feed and carriage return only
       {"\v1", "Invalid char 11 at position 0"},
       {"1\f", "Invalid char 12 at position 1"},
-      {"[1,\x0B" "2]", "Invalid char 11 at position 3"},
-      {"\xC2\xA0" "1", "Invalid char 160 at position 0"},
+      {"[1,\x0B"
+       "2]",
+       "Invalid char 11 at position 3"},
+      {"\xC2\xA0"
+       "1",
+       "Invalid char 160 at position 0"},
       // numbers
       {"01", "Invalid number at position 0: 01"},
       {"-01", "Invalid number at position 0: -01"},
@@ -237,7 +243,9 @@ TEST(Json, CodeZeroEndsTheText) {
       {"\"ab\0cd\""s, "Unclosed string"},
       {"\"ab\\\0\""s, "Unclosed string"},
       {"tr\0ue"s, "Invalid char 116 at position 0"},
-      {"1.\0"s "5"s, "Invalid number at position 0: 1."},
+      {"1.\0"s
+       "5"s,
+       "Invalid number at position 0: 1."},
       {"{\"a\":\0}"s, "Invalid char 0 at position 5"},
   };
   for (const auto& c : cases) {

@@ -101,8 +101,8 @@ TEST_F(OpenflAssetsTest, MissingLibraryOrAssetGoesToTheRegistrysErrorLog) {
        "[lime.utils.Assets] ERROR: There is no asset library named \"vesk\""},
       {"text not listed", [] { return bool(openfl::utils::Assets::getText("data/none.dat")); }, true, false,
        "[lime.utils.Assets] ERROR: There is no TEXT asset with an ID of \"data/none.dat\""},
-      {"picture listed as text", [] { return bool(openfl::utils::Assets::getBitmapData("data/vesk.dat")); }, true,
-       true, "[lime.utils.Assets] ERROR: There is no IMAGE asset with an ID of \"data/vesk.dat\""},
+      {"picture listed as text", [] { return bool(openfl::utils::Assets::getBitmapData("data/vesk.dat")); }, true, true,
+       "[lime.utils.Assets] ERROR: There is no IMAGE asset with an ID of \"data/vesk.dat\""},
       {"sound listed as picture", [] { return bool(openfl::utils::Assets::getSound("default:data/fin.png")); }, true,
        true, "[lime.utils.Assets] ERROR: There is no SOUND asset with an ID of \"default:data/fin.png\""},
   };

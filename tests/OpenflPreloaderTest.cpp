@@ -34,9 +34,8 @@ TEST(OpenflPreloader, StartClosesTheDisplayThenCompletesOnceWithinTheCall) {
   std::vector<std::string> journal;
   auto display = std::make_shared<RecordingDisplay>(journal);
   openfl::display::Preloader preloader(display);
-  preloader.onComplete.add([&] {
-    journal.push_back(std::string("complete, unloaded ") + (display->isUnloaded() ? "yes" : "no"));
-  });
+  preloader.onComplete.add(
+      [&] { journal.push_back(std::string("complete, unloaded ") + (display->isUnloaded() ? "yes" : "no")); });
 
   preloader.update(100, 400);
   EXPECT_DOUBLE_EQ(display->percentLoaded(), 0.25);

@@ -50,8 +50,13 @@ TEST(StdParseInt, NoNumber) {
       {"- 1", std::nullopt},
       {".5", std::nullopt},
       // Only the six blanks are skipped, not other control characters.
-      {std::string("\0" "1", 2), std::nullopt},
-      {"\x1c" "1", std::nullopt},
+      {std::string("\0"
+                   "1",
+                   2),
+       std::nullopt},
+      {"\x1c"
+       "1",
+       std::nullopt},
   });
 }
 

@@ -171,7 +171,8 @@ TEST(ThreadPool, OutcomeIsDroppedWhenTheLoopIsGone) {
   std::weak_ptr<int> tokenAlive = token;
 
   pool.run<int>(
-      *loop, [wait = gate.get_future().share()] {
+      *loop,
+      [wait = gate.get_future().share()] {
         wait.wait();
         return 1;
       },

@@ -239,7 +239,8 @@ TEST(Unserializer, NullRunsAreBounded) {
   EXPECT_EQ(errorOf("au99999999999999999999999h"), "Too many null elements at position 1");
   // The bound is for the whole text, not per run.
   std::string half = "u" + std::to_string(limit / 2);
-  EXPECT_EQ(errorOf("a" + half + "a" + half + "u1hh"), "Too many null elements at position " + std::to_string(2 + 2 * (half.size())));
+  EXPECT_EQ(errorOf("a" + half + "a" + half + "u1hh"),
+            "Too many null elements at position " + std::to_string(2 + 2 * (half.size())));
 }
 
 TEST(Unserializer, OutOfRangeFloatsWeighZerosAgainstTheExponent) {

@@ -42,30 +42,60 @@ struct Case {
 
 TEST(WindowConfigTest, EachValueIsReadOrFallsBackToItsDefault) {
   const Case cases[] = {
-      {"width and height given", [](auto& a, auto&) { a.set("width", 1024); a.set("height", 768); },
+      {"width and height given",
+       [](auto& a, auto&) {
+         a.set("width", 1024);
+         a.set("height", 768);
+       },
        [](const WindowConfig& c) { return c.width == 1024 && c.height == 768; }},
       {"null width (a non-numeric option)", [](auto& a, auto&) { a.set("width", nullptr); },
        [](const WindowConfig& c) { return c.width == 800; }},
       {"text width", [](auto& a, auto&) { a.set("width", "wide"); },
        [](const WindowConfig& c) { return c.width == 800; }},
-      {"negative and huge sizes", [](auto& a, auto&) { a.set("width", -5); a.set("height", 100000); },
+      {"negative and huge sizes",
+       [](auto& a, auto&) {
+         a.set("width", -5);
+         a.set("height", 100000);
+       },
        [](const WindowConfig& c) { return c.width == 800 && c.height == 600; }},
       {"fractional width truncates", [](auto& a, auto&) { a.set("width", 640.9); },
        [](const WindowConfig& c) { return c.width == 640; }},
-      {"position given", [](auto& a, auto&) { a.set("x", 10); a.set("y", -20); },
+      {"position given",
+       [](auto& a, auto&) {
+         a.set("x", 10);
+         a.set("y", -20);
+       },
        [](const WindowConfig& c) { return c.x == 10 && c.y == -20; }},
-      {"position of a wrong type is the system's", [](auto& a, auto&) { a.set("x", "left"); a.set("y", true); },
+      {"position of a wrong type is the system's",
+       [](auto& a, auto&) {
+         a.set("x", "left");
+         a.set("y", true);
+       },
        [](const WindowConfig& c) { return !c.x && !c.y; }},
-      {"flags given", [](auto& a, auto& ctx) {
-         a.set("borderless", true); a.set("fullscreen", true); a.set("hidden", true); a.set("maximized", true);
-         a.set("minimized", true); a.set("alwaysOnTop", true); a.set("allowHighDPI", true); a.set("resizable", false);
-         ctx.set("vsync", true); ctx.set("hardware", false); ctx.set("depth", false); ctx.set("stencil", false);
+      {"flags given",
+       [](auto& a, auto& ctx) {
+         a.set("borderless", true);
+         a.set("fullscreen", true);
+         a.set("hidden", true);
+         a.set("maximized", true);
+         a.set("minimized", true);
+         a.set("alwaysOnTop", true);
+         a.set("allowHighDPI", true);
+         a.set("resizable", false);
+         ctx.set("vsync", true);
+         ctx.set("hardware", false);
+         ctx.set("depth", false);
+         ctx.set("stencil", false);
        },
        [](const WindowConfig& c) {
          return c.borderless && c.fullscreen && c.hidden && c.maximized && c.minimized && c.alwaysOnTop &&
                 c.allowHighDPI && !c.resizable && c.vsync && !c.hardware && !c.depth && !c.stencil;
        }},
-      {"flag of a wrong type keeps the default", [](auto& a, auto& ctx) { a.set("resizable", "false"); ctx.set("vsync", 1); },
+      {"flag of a wrong type keeps the default",
+       [](auto& a, auto& ctx) {
+         a.set("resizable", "false");
+         ctx.set("vsync", 1);
+       },
        [](const WindowConfig& c) { return c.resizable && !c.vsync; }},
       {"null background is black", [](auto&, auto& ctx) { ctx.set("background", nullptr); },
        [](const WindowConfig& c) { return c.background == 0x000000u; }},

@@ -16,7 +16,7 @@ namespace runtime {
 namespace detail {
 
 // Bits of Shared::spare for arrays and objects.
-constexpr std::uint32_t kObject = 1;      // an object (else an array)
+constexpr std::uint32_t kObject = 1;       // an object (else an array)
 constexpr std::uint32_t kOwnsStorage = 2;  // the element storage is a heap block of the rep's own
 constexpr std::uint32_t kListed = 4;       // an arena rep on its arena's list of reps to release
 
@@ -124,7 +124,9 @@ void disposeContainer(ContainerRep* rep) noexcept;
 
 // What Dynamic keeps private, for the storage code below and the tree builder.
 struct Access {
-  static Shared* shared(const Dynamic& value) { return value.type_ >= Dynamic::Type::String ? value.u_.shared : nullptr; }
+  static Shared* shared(const Dynamic& value) {
+    return value.type_ >= Dynamic::Type::String ? value.u_.shared : nullptr;
+  }
 
   // True when `value`, stored in a container of `arena`, is held without a count of its own.
   static bool heldByArena(const Dynamic& value, const ArenaCount* arena) {
@@ -605,11 +607,16 @@ std::vector<std::string> Dynamic::fieldNames() const {
 bool Dynamic::sameAs(const Dynamic& other) const noexcept {
   if (type_ != other.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
-    case Type::Bool: return u_.b == other.u_.b;
-    case Type::Int: return u_.i == other.u_.i;
-    case Type::Float: return u_.d == other.u_.d;
-    default: return u_.ptr == other.u_.ptr;
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return u_.b == other.u_.b;
+    case Type::Int:
+      return u_.i == other.u_.i;
+    case Type::Float:
+      return u_.d == other.u_.d;
+    default:
+      return u_.ptr == other.u_.ptr;
   }
 }
 
@@ -626,9 +633,12 @@ bool compareShallow(const Dynamic& a, const Dynamic& b,
   }
   if (a.type() != b.type()) return false;
   switch (a.type()) {
-    case Type::Null: return true;
-    case Type::Bool: return a.asBool() == b.asBool();
-    case Type::String: return a.asString() == b.asString();
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return a.asBool() == b.asBool();
+    case Type::String:
+      return a.asString() == b.asString();
     case Type::Array: {
       if (a.sameAs(b)) return true;
       const auto& x = a.elements();
@@ -648,7 +658,8 @@ bool compareShallow(const Dynamic& a, const Dynamic& b,
       }
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 }  // namespace
@@ -684,11 +695,21 @@ struct OpenContainer {
 void appendOpening(std::string& out, const Dynamic& value, std::vector<OpenContainer>& open) {
   using Type = Dynamic::Type;
   switch (value.type()) {
-    case Type::Null: out += "null"; break;
-    case Type::Bool: out += value.asBool() ? "true" : "false"; break;
-    case Type::Int: out += std::to_string(value.asInt()); break;
-    case Type::Float: out += formatFloat(value.asFloat()); break;
-    case Type::String: out += value.asString(); break;
+    case Type::Null:
+      out += "null";
+      break;
+    case Type::Bool:
+      out += value.asBool() ? "true" : "false";
+      break;
+    case Type::Int:
+      out += std::to_string(value.asInt());
+      break;
+    case Type::Float:
+      out += formatFloat(value.asFloat());
+      break;
+    case Type::String:
+      out += value.asString();
+      break;
     case Type::Array:
       out += '[';
       open.push_back({&value, 0});

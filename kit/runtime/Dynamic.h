@@ -36,8 +36,8 @@ struct Shared {
   std::atomic<std::uint32_t> refs;  // the rep's own count; unused when it lives in an arena
   std::uint32_t spare;              // free for the rep's own use
   union {
-    ArenaCount* arena;        // the arena holding the rep, or nullptr for the heap
-    ContainerRep* nextDead;   // a heap container, once dead: the next one waiting to be freed
+    ArenaCount* arena;       // the arena holding the rep, or nullptr for the heap
+    ContainerRep* nextDead;  // a heap container, once dead: the next one waiting to be freed
   };
 };
 struct StringRep;
@@ -143,8 +143,8 @@ class Dynamic {
   // Read-only, like every view into a container: changes go through push, resize
   // and set, which keep the arena's bookkeeping right.
   View<Dynamic> elements() const noexcept;
-  void push(Dynamic value);                                      // array only
-  void resize(std::size_t size);                                 // array only; new places hold null
+  void push(Dynamic value);       // array only
+  void resize(std::size_t size);  // array only; new places hold null
 
   // --- objects ---
   // The member's value, or nullptr when the object has no such member (or this is

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -88,8 +88,7 @@ class TextPool {
       Slot& slot = slots_[index];
       if (slot.text.type == Dynamic::Type::Null) break;
       if (slot.key.hash == key.hash && slot.key.first == key.first && slot.key.last == key.last &&
-          slot.length == text.size() &&
-          (text.size() <= 16 || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
+          slot.length == text.size() && (text.size() <= 16 || std::memcmp(slot.data, text.data(), text.size()) == 0)) {
         return slot.text;
       }
       index = (index + 1) & mask;
@@ -219,9 +218,8 @@ class PendingStack {
 
 // --- numbers ---
 
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // --- the reader ---
 
@@ -258,10 +256,18 @@ class Reader {
           }
           frames_.push({false, elements_.size()});
           continue;
-        case '"': value = readText(false); break;
-        case 't': value = readWord("true", 4, Raw::boolean(true)); break;
-        case 'f': value = readWord("false", 5, Raw::boolean(false)); break;
-        case 'n': value = readWord("null", 4, Raw()); break;
+        case '"':
+          value = readText(false);
+          break;
+        case 't':
+          value = readWord("true", 4, Raw::boolean(true));
+          break;
+        case 'f':
+          value = readWord("false", 5, Raw::boolean(false));
+          break;
+        case 'n':
+          value = readWord("null", 4, Raw());
+          break;
         case '-':
         case '0':
         case '1':
@@ -272,8 +278,11 @@ class Reader {
         case '6':
         case '7':
         case '8':
-        case '9': value = readNumber(); break;
-        default: failChar(p_);
+        case '9':
+          value = readNumber();
+          break;
+        default:
+          failChar(p_);
       }
       // A value is complete: hand it to the open containers, closing those it ends.
       for (;;) {
@@ -313,8 +322,7 @@ class Reader {
   [[noreturn]] void failChar(const char* at) const {
     std::uint32_t code = 0;
     if (at < end_) decodeCharacter(at, end_, code);
-    throw Error("Invalid char " + std::to_string(code) + " at position " +
-                std::to_string(characterIndex(begin_, at)));
+    throw Error("Invalid char " + std::to_string(code) + " at position " + std::to_string(characterIndex(begin_, at)));
   }
 
   // `broke` is the character that made the number wrong (or the end of the text).
@@ -371,8 +379,7 @@ class Reader {
     const __m128i backslash = _mm_set1_epi8('\\');
     while (end_ - p >= 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const int mask = _mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+      const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
       if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
       p += 16;
     }
@@ -405,15 +412,33 @@ class Reader {
       if (p_ == end_) failUnclosed();
       const char escape = *p_++;
       switch (escape) {
-        case '"': scratch_ += '"'; break;
-        case '\\': scratch_ += '\\'; break;
-        case '/': scratch_ += '/'; break;
-        case 'b': scratch_ += '\b'; break;
-        case 'f': scratch_ += '\f'; break;
-        case 'n': scratch_ += '\n'; break;
-        case 'r': scratch_ += '\r'; break;
-        case 't': scratch_ += '\t'; break;
-        case 'u': appendUtf8(scratch_, readUnicodeEscape()); break;
+        case '"':
+          scratch_ += '"';
+          break;
+        case '\\':
+          scratch_ += '\\';
+          break;
+        case '/':
+          scratch_ += '/';
+          break;
+        case 'b':
+          scratch_ += '\b';
+          break;
+        case 'f':
+          scratch_ += '\f';
+          break;
+        case 'n':
+          scratch_ += '\n';
+          break;
+        case 'r':
+          scratch_ += '\r';
+          break;
+        case 't':
+          scratch_ += '\t';
+          break;
+        case 'u':
+          appendUtf8(scratch_, readUnicodeEscape());
+          break;
         default: {
           const char* at = p_ - 1;
           std::uint32_t code;
@@ -577,10 +602,10 @@ class Reader {
   const char* p_;
   const char* end_;
   PendingStack<Frame> frames_;
-  PendingStack<Raw> elements_;        // elements of the open arrays, innermost last
+  PendingStack<Raw> elements_;       // elements of the open arrays, innermost last
   PendingStack<RawMember> members_;  // members of the open objects, innermost last
-  std::string scratch_;             // a text with escapes, while it is decoded
-  TreeBuilder builder_;             // declared before the pool, which points into its arena
+  std::string scratch_;              // a text with escapes, while it is decoded
+  TreeBuilder builder_;              // declared before the pool, which points into its arena
   TextPool pool_;
 };
 

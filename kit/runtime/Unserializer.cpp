@@ -30,8 +30,10 @@ std::string percentDecode(std::string_view encoded) {
   bytes.reserve(encoded.size());
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     char c = encoded[i];
-    if (c == '%' && i + 2 < encoded.size() && StringTools::hexDigit(encoded[i + 1]) >= 0 && StringTools::hexDigit(encoded[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(StringTools::hexDigit(encoded[i + 1]) * 16 + StringTools::hexDigit(encoded[i + 2])));
+    if (c == '%' && i + 2 < encoded.size() && StringTools::hexDigit(encoded[i + 1]) >= 0 &&
+        StringTools::hexDigit(encoded[i + 2]) >= 0) {
+      bytes.push_back(
+          static_cast<char>(StringTools::hexDigit(encoded[i + 1]) * 16 + StringTools::hexDigit(encoded[i + 2])));
       i += 2;
     } else if (c == '+') {
       bytes.push_back(' ');
@@ -150,21 +152,38 @@ class Reader {
     char marker = peek();
     if (pos_ < text_.size()) ++pos_;
     switch (marker) {
-      case 'n': return Value{Dynamic()};
-      case 't': return Value{Dynamic(true)};
-      case 'f': return Value{Dynamic(false)};
-      case 'z': return Value{Dynamic(0)};
-      case 'i': return Value{Dynamic(readInt())};
-      case 'd': return Value{Dynamic(readFloat())};
-      case 'k': return Value{Dynamic(std::numeric_limits<double>::quiet_NaN())};
-      case 'm': return Value{Dynamic(-std::numeric_limits<double>::infinity())};
-      case 'p': return Value{Dynamic(std::numeric_limits<double>::infinity())};
-      case 'y': return Value{readString()};
-      case 'R': return Value{readStringReference()};
-      case 'r': return readReference();
-      case 'a': open(false, start); return std::nullopt;
-      case 'o': open(true, start); return std::nullopt;
-      default: invalidChar(start);
+      case 'n':
+        return Value{Dynamic()};
+      case 't':
+        return Value{Dynamic(true)};
+      case 'f':
+        return Value{Dynamic(false)};
+      case 'z':
+        return Value{Dynamic(0)};
+      case 'i':
+        return Value{Dynamic(readInt())};
+      case 'd':
+        return Value{Dynamic(readFloat())};
+      case 'k':
+        return Value{Dynamic(std::numeric_limits<double>::quiet_NaN())};
+      case 'm':
+        return Value{Dynamic(-std::numeric_limits<double>::infinity())};
+      case 'p':
+        return Value{Dynamic(std::numeric_limits<double>::infinity())};
+      case 'y':
+        return Value{readString()};
+      case 'R':
+        return Value{readStringReference()};
+      case 'r':
+        return readReference();
+      case 'a':
+        open(false, start);
+        return std::nullopt;
+      case 'o':
+        open(true, start);
+        return std::nullopt;
+      default:
+        invalidChar(start);
     }
   }
 
@@ -184,7 +203,8 @@ class Reader {
 
   double readFloat() {
     std::size_t start = pos_;
-    while (pos_ < text_.size() && std::string_view("+,-./0123456789eE").find(text_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < text_.size() && std::string_view("+,-./0123456789eE").find(text_[pos_]) != std::string_view::npos)
+      ++pos_;
     // The run is read as far as it forms a decimal number, the rest of it ignored.
     std::string_view run = text_.substr(start, pos_ - start);
     std::size_t i = 0;
@@ -263,7 +283,8 @@ class Reader {
     std::size_t at = pos_ - 1;
     auto count = readDigits(Unserializer::kMaxNullElements);
     if (!count) invalidChar(pos_);
-    if (*count > Unserializer::kMaxNullElements - nulls_) throw Error("Too many null elements at position " + std::to_string(at));
+    if (*count > Unserializer::kMaxNullElements - nulls_)
+      throw Error("Too many null elements at position " + std::to_string(at));
     nulls_ += *count;
     frame.container.resize(frame.container.size() + *count);
   }

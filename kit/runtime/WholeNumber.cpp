@@ -23,11 +23,16 @@ std::int32_t fromFloat(double value) noexcept {
 
 std::int32_t toWholeNumber(const Dynamic& value) noexcept {
   switch (value.type()) {
-    case Dynamic::Type::Int: return value.asInt();
-    case Dynamic::Type::Float: return fromFloat(value.asFloat());
-    case Dynamic::Type::String: return Std::parseDecimal(value.asString()).value_or(0);
-    case Dynamic::Type::Bool: return value.asBool() ? 1 : 0;
-    default: return 0;
+    case Dynamic::Type::Int:
+      return value.asInt();
+    case Dynamic::Type::Float:
+      return fromFloat(value.asFloat());
+    case Dynamic::Type::String:
+      return Std::parseDecimal(value.asString()).value_or(0);
+    case Dynamic::Type::Bool:
+      return value.asBool() ? 1 : 0;
+    default:
+      return 0;
   }
 }
 

@@ -41,8 +41,8 @@ class VeskOnXvfb : public ::testing::Test {
     EXPECT_EQ(client_->title(*window), "Vesk");
     EXPECT_EQ(client_->size(*window), std::make_pair(width, height));
     EXPECT_TRUE(client_->waitForColour(*window, 0xFFFFFF, deadline))
-        << "window is not white; first other pixel "
-        << std::hex << client_->firstOtherPixel(*window, 0xFFFFFF).value_or(0);
+        << "window is not white; first other pixel " << std::hex
+        << client_->firstOtherPixel(*window, 0xFFFFFF).value_or(0);
 
     client_->requestClose(*window);
     auto status = vesk.waitForExit(kBound);
@@ -68,9 +68,8 @@ TEST(VeskWithoutDisplay, EndsWithMinusOneAndTheErrorOnStandardError) {
   ProcessOptions options;
   options.program = VESK_EXECUTABLE;
   options.workingDirectory = VESK_ASSETS_DIR;  // the shipped data tree
-  options.environment = {{"DISPLAY", std::nullopt},
-                         {"WAYLAND_DISPLAY", std::nullopt},
-                         {"SDL_VIDEODRIVER", std::nullopt}};
+  options.environment = {
+      {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
   Process vesk(options);
   auto status = vesk.waitForExit(kBound);
   ASSERT_TRUE(status);

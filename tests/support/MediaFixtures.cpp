@@ -69,9 +69,9 @@ Bytes makePng(const PngPicture& picture) {
     check(spng_set_trns(ctx.get(), &trns), "spng_set_trns");
   }
 
-  check(spng_encode_image(ctx.get(), picture.samples.data(), picture.samples.size(), SPNG_FMT_PNG,
-                          SPNG_ENCODE_FINALIZE),
-        "spng_encode_image");
+  check(
+      spng_encode_image(ctx.get(), picture.samples.data(), picture.samples.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+      "spng_encode_image");
   std::size_t size = 0;
   int error = 0;
   void* buffer = spng_get_png_buffer(ctx.get(), &size, &error);
@@ -102,8 +102,8 @@ Bytes withDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
-Bytes makeOggVorbis(const std::vector<std::int16_t>& interleaved, int channels, int sampleRate,
-                    float quality, int serial) {
+Bytes makeOggVorbis(const std::vector<std::int16_t>& interleaved, int channels, int sampleRate, float quality,
+                    int serial) {
   vorbis_info info;
   vorbis_info_init(&info);
   if (vorbis_encode_init_vbr(&info, channels, sampleRate, quality) != 0) {

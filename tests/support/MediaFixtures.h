@@ -23,8 +23,8 @@ struct PngPicture {
   // Samples as the colour type and depth lay them out, rows top to bottom; 16-bit
   // samples in host byte order, depths below 8 packed high bit first per row.
   std::vector<std::uint8_t> samples;
-  std::vector<std::array<std::uint8_t, 3>> palette = {};  // Palette only
-  std::vector<std::uint8_t> paletteAlpha = {};            // Palette tRNS: alpha per entry
+  std::vector<std::array<std::uint8_t, 3>> palette = {};     // Palette only
+  std::vector<std::uint8_t> paletteAlpha = {};               // Palette tRNS: alpha per entry
   std::optional<std::array<std::uint16_t, 3>> trnsKey = {};  // Grey (first value) or Rgb tRNS
   bool interlaced = false;                                   // Adam7
 };
@@ -39,9 +39,10 @@ Bytes makeRgbaPng(std::uint32_t width, std::uint32_t height, const std::vector<s
 Bytes withDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height);
 
 // Encodes interleaved samples as one Ogg Vorbis stream (VBR at the given quality,
-// -0.1 .. 1.0). Streams meant to be chained need distinct serials. Throws std::runtime_error when libvorbisenc refuses the settings.
-Bytes makeOggVorbis(const std::vector<std::int16_t>& interleaved, int channels, int sampleRate,
-                    float quality = 0.4f, int serial = 0x5e5c);
+// -0.1 .. 1.0). Streams meant to be chained need distinct serials. Throws std::runtime_error when libvorbisenc refuses
+// the settings.
+Bytes makeOggVorbis(const std::vector<std::int16_t>& interleaved, int channels, int sampleRate, float quality = 0.4f,
+                    int serial = 0x5e5c);
 
 // A sine of the given frequency on every channel (channel c is inverted when c is
 // odd, so channels can be told apart), amplitude in 16-bit units.

@@ -88,7 +88,8 @@ inline void writeZip(const std::string& out, const std::vector<std::pair<std::st
 // here).
 inline void writeBundle(const std::string& out, const std::vector<std::string>& arguments) {
   fs::create_directories(fs::path(out).parent_path());
-  std::string command = vesk::test::python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") + " " + shellQuote(out);
+  std::string command = vesk::test::python() + " " + shellQuote(std::string(VESK_TOOLS_DIR) + "/bundle_writer.py") +
+                        " " + shellQuote(out);
   for (const auto& argument : arguments) command += " " + shellQuote(argument);
   runOrThrow(command);
 }

@@ -110,7 +110,7 @@ void Application::deliver(const PlatformEvent& event) {
   }
   auto found = std::find_if(windows_.begin(), windows_.end(),
                             [&](const std::shared_ptr<ui::Window>& w) { return w->id() == event.windowId; });
-  if (found == windows_.end()) return;  // a window already closed
+  if (found == windows_.end()) return;          // a window already closed
   std::shared_ptr<ui::Window> target = *found;  // alive while its listeners run
   target->__deliver(event);
 }

@@ -99,8 +99,7 @@ void EventLoop::waitForWork(double timeoutMs) {
   if (timeoutMs < 0) {
     posted_.wait(lock, [this] { return !queue_.empty(); });
   } else {
-    posted_.wait_for(lock, std::chrono::duration<double, std::milli>(timeoutMs),
-                     [this] { return !queue_.empty(); });
+    posted_.wait_for(lock, std::chrono::duration<double, std::milli>(timeoutMs), [this] { return !queue_.empty(); });
   }
 }
 

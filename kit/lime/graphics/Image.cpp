@@ -20,20 +20,24 @@ using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 int channelsOf(std::uint8_t colourType) {
   switch (colourType) {
-    case SPNG_COLOR_TYPE_GRAYSCALE: return 1;
-    case SPNG_COLOR_TYPE_TRUECOLOR: return 3;
-    case SPNG_COLOR_TYPE_INDEXED: return 1;
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
-    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return 4;
-    default: return 0;
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+      return 1;
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+      return 3;
+    case SPNG_COLOR_TYPE_INDEXED:
+      return 1;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+      return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 }  // namespace
 
-std::shared_ptr<Image> Image::fromBytes(const utils::Bytes& bytes) {
-  return fromBytes(bytes.data(), bytes.size());
-}
+std::shared_ptr<Image> Image::fromBytes(const utils::Bytes& bytes) { return fromBytes(bytes.data(), bytes.size()); }
 
 std::shared_ptr<Image> Image::fromBytes(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size == 0) return nullptr;
@@ -58,8 +62,7 @@ std::shared_ptr<Image> Image::fromBytes(const std::uint8_t* data, std::size_t si
 
   auto image = std::make_shared<Image>();
   image->pixels.resize(decodedSize);
-  if (spng_decode_image(ctx.get(), image->pixels.data(), decodedSize, SPNG_FMT_RGBA8,
-                        SPNG_DECODE_TRNS) != 0) {
+  if (spng_decode_image(ctx.get(), image->pixels.data(), decodedSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
     return nullptr;
   }
   // Read on to IEND so a file cut short after its pixel data still counts as broken.

@@ -21,9 +21,9 @@ class Image {
 
   // Bounds on what the PNG decoder accepts, so a hostile header cannot make it
   // allocate without limit. A picture beyond them decodes to null.
-  static constexpr std::uint32_t kMaxSide = 16384;                   // pixels a side
-  static constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;   // 256 MiB as RGBA
-  static constexpr std::size_t kMaxChunkBytes = 16u * 1024 * 1024;   // one ancillary chunk
+  static constexpr std::uint32_t kMaxSide = 16384;                       // pixels a side
+  static constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;       // 256 MiB as RGBA
+  static constexpr std::size_t kMaxChunkBytes = 16u * 1024 * 1024;       // one ancillary chunk
   static constexpr std::size_t kMaxChunkCacheBytes = 64u * 1024 * 1024;  // all kept chunks
 
   // Decodes PNG bytes (any colour type and depth; palette, grey and tRNS keys become

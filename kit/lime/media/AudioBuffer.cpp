@@ -33,10 +33,17 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
   auto* src = static_cast<MemorySource*>(source);
   ogg_int64_t base = 0;
   switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = ogg_int64_t(src->position); break;
-    case SEEK_END: base = ogg_int64_t(src->size); break;
-    default: return -1;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = ogg_int64_t(src->position);
+      break;
+    case SEEK_END:
+      base = ogg_int64_t(src->size);
+      break;
+    default:
+      return -1;
   }
   if (offset < -base || offset > ogg_int64_t(src->size) - base) return -1;
   src->position = std::size_t(base + offset);
@@ -134,8 +141,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::fromBytes(const std::uint8_t* bytes, s
     if (got < 0) return nullptr;  // a hole or a bad packet: the stream is damaged
     if (link != currentLink) {
       const vorbis_info* linkInfo = ov_info(&file, -1);
-      if (linkInfo == nullptr || linkInfo->channels != buffer->channels ||
-          linkInfo->rate != buffer->sampleRate) {
+      if (linkInfo == nullptr || linkInfo->channels != buffer->channels || linkInfo->rate != buffer->sampleRate) {
         return nullptr;  // one buffer cannot hold parts of different shape
       }
       currentLink = link;

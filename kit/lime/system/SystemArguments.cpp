@@ -68,10 +68,14 @@ Dynamic integerValue(const std::string& value) {
 
 Dynamic optionValue(Kind kind, const std::string& value) {
   switch (kind) {
-    case Kind::Flag: return Dynamic(value == "true");
-    case Kind::Integer: return integerValue(value);
-    case Kind::Background: return value.empty() || value == "null" ? Dynamic() : integerValue(value);
-    case Kind::Text: return Dynamic(value);
+    case Kind::Flag:
+      return Dynamic(value == "true");
+    case Kind::Integer:
+      return integerValue(value);
+    case Kind::Background:
+      return value.empty() || value == "null" ? Dynamic() : integerValue(value);
+    case Kind::Text:
+      return Dynamic(value);
   }
   return Dynamic();
 }

@@ -71,8 +71,7 @@ class ThreadPool {
 };
 
 template <class T>
-void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback<T> onDone,
-                     ErrorCallback onError) {
+void ThreadPool::run(app::EventLoop& loop, std::function<T()> work, DoneCallback<T> onDone, ErrorCallback onError) {
   // One shared record carries everything from the worker to the loop; the worker
   // gives up its reference when it posts, so the loop thread destroys it.
   struct Job {

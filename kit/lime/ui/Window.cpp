@@ -49,9 +49,7 @@ void Window::setTitle(const std::string& title) {
   if (native_) native_->setTitle(title);
 }
 
-void Window::setFullscreen(bool fullscreen) {
-  fullscreen_ = native_ ? native_->setFullscreen(fullscreen) : false;
-}
+void Window::setFullscreen(bool fullscreen) { fullscreen_ = native_ ? native_->setFullscreen(fullscreen) : false; }
 
 void Window::setCursor(MouseCursor cursor) {
   cursor_ = cursor;
@@ -74,7 +72,9 @@ void Window::close() {
 void Window::__deliver(const PlatformEvent& event) {
   using Type = PlatformEvent::Type;
   switch (event.type) {
-    case Type::WindowClose: close(); break;
+    case Type::WindowClose:
+      close();
+      break;
     case Type::WindowResize:
       width_ = event.width;
       height_ = event.height;
@@ -85,22 +85,53 @@ void Window::__deliver(const PlatformEvent& event) {
       y_ = int(event.y);
       onMove.dispatch(x_, y_);
       break;
-    case Type::WindowFocusIn: onFocusIn.dispatch(); break;
-    case Type::WindowFocusOut: onFocusOut.dispatch(); break;
-    case Type::WindowMinimize: onMinimize.dispatch(); break;
-    case Type::WindowMaximize: onMaximize.dispatch(); break;
-    case Type::WindowRestore: onRestore.dispatch(); break;
-    case Type::WindowEnter: onEnter.dispatch(); break;
-    case Type::WindowLeave: onLeave.dispatch(); break;
-    case Type::WindowExpose: onExpose.dispatch(); break;
-    case Type::MouseMove: onMouseMove.dispatch(event.x, event.y); break;
-    case Type::MouseDown: onMouseDown.dispatch(event.x, event.y, event.button); break;
-    case Type::MouseUp: onMouseUp.dispatch(event.x, event.y, event.button); break;
-    case Type::MouseWheel: onMouseWheel.dispatch(event.x, event.y); break;
-    case Type::KeyDown: onKeyDown.dispatch(event.keyCode, event.modifier); break;
-    case Type::KeyUp: onKeyUp.dispatch(event.keyCode, event.modifier); break;
-    case Type::TextInput: onTextInput.dispatch(event.text); break;
-    case Type::Quit: break;  // the application's, not a window's
+    case Type::WindowFocusIn:
+      onFocusIn.dispatch();
+      break;
+    case Type::WindowFocusOut:
+      onFocusOut.dispatch();
+      break;
+    case Type::WindowMinimize:
+      onMinimize.dispatch();
+      break;
+    case Type::WindowMaximize:
+      onMaximize.dispatch();
+      break;
+    case Type::WindowRestore:
+      onRestore.dispatch();
+      break;
+    case Type::WindowEnter:
+      onEnter.dispatch();
+      break;
+    case Type::WindowLeave:
+      onLeave.dispatch();
+      break;
+    case Type::WindowExpose:
+      onExpose.dispatch();
+      break;
+    case Type::MouseMove:
+      onMouseMove.dispatch(event.x, event.y);
+      break;
+    case Type::MouseDown:
+      onMouseDown.dispatch(event.x, event.y, event.button);
+      break;
+    case Type::MouseUp:
+      onMouseUp.dispatch(event.x, event.y, event.button);
+      break;
+    case Type::MouseWheel:
+      onMouseWheel.dispatch(event.x, event.y);
+      break;
+    case Type::KeyDown:
+      onKeyDown.dispatch(event.keyCode, event.modifier);
+      break;
+    case Type::KeyUp:
+      onKeyUp.dispatch(event.keyCode, event.modifier);
+      break;
+    case Type::TextInput:
+      onTextInput.dispatch(event.text);
+      break;
+    case Type::Quit:
+      break;  // the application's, not a window's
   }
 }
 

@@ -172,8 +172,9 @@ struct AssetLibrary::LoadState {
 AssetLibrary::AssetLibrary() = default;
 AssetLibrary::~AssetLibrary() = default;
 
-void registerLibraryFactory(const std::string& dottedName,
-                            std::function<std::shared_ptr<AssetLibrary>(const std::vector<runtime::Dynamic>&)> factory) {
+void registerLibraryFactory(
+    const std::string& dottedName,
+    std::function<std::shared_ptr<AssetLibrary>(const std::vector<runtime::Dynamic>&)> factory) {
   runtime::Type::registerClass(dottedName, [factory = std::move(factory)](const std::vector<runtime::Dynamic>& args) {
     return std::any(factory(args));
   });
@@ -305,8 +306,8 @@ std::vector<AssetLibrary::BundleEntry> AssetLibrary::bundleEntries(const AssetBu
       auto found = bundle.data.find(*key->path);
       if (found != bundle.data.end()) bytes = found->second;
     }
-    entries.push_back({std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY),
-                       std::move(bytes)});
+    entries.push_back(
+        {std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY), std::move(bytes)});
   }
   return entries;
 }
@@ -471,23 +472,22 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
 
   state->remaining = jobs.size();
   for (auto& job : jobs) {
-    LoadWork::run<AssetContent>(
-        [type = job.type, path = job.path] { return readForLoad(type, path); },
-        [self, state, finish, id = job.id, size = job.size](AssetContent content) {
-          if (state->failed) return;
-          self->store(id, std::move(content));
-          self->bytesLoaded_ = addClamped(self->bytesLoaded_, size);
-          state->promise.progress(self->bytesLoaded_, self->bytesTotal_);
-          if (--state->remaining == 0) finish();
-        },
-        [self, state, id = job.id](const std::string& cause) {
-          if (state->failed) return;
-          state->failed = true;
-          if (self->loading_ == state) self->loading_.reset();
-          std::string message = "Error loading asset \"" + id + "\"";
-          if (!cause.empty()) message += ": " + cause;
-          state->promise.error(runtime::Dynamic(message));
-        });
+    LoadWork::run<AssetContent>([type = job.type, path = job.path] { return readForLoad(type, path); },
+                                [self, state, finish, id = job.id, size = job.size](AssetContent content) {
+                                  if (state->failed) return;
+                                  self->store(id, std::move(content));
+                                  self->bytesLoaded_ = addClamped(self->bytesLoaded_, size);
+                                  state->promise.progress(self->bytesLoaded_, self->bytesTotal_);
+                                  if (--state->remaining == 0) finish();
+                                },
+                                [self, state, id = job.id](const std::string& cause) {
+                                  if (state->failed) return;
+                                  state->failed = true;
+                                  if (self->loading_ == state) self->loading_.reset();
+                                  std::string message = "Error loading asset \"" + id + "\"";
+                                  if (!cause.empty()) message += ": " + cause;
+                                  state->promise.error(runtime::Dynamic(message));
+                                });
   }
   return future;
 }

@@ -14,15 +14,18 @@ namespace {
 double versionNumber(const runtime::Dynamic& value) {
   switch (value.type()) {
     case runtime::Dynamic::Type::Int:
-    case runtime::Dynamic::Type::Float: return value.asNumber();
-    case runtime::Dynamic::Type::Bool: return value.asBool() ? 1 : 0;
+    case runtime::Dynamic::Type::Float:
+      return value.asNumber();
+    case runtime::Dynamic::Type::Bool:
+      return value.asBool() ? 1 : 0;
     case runtime::Dynamic::Type::String: {
       std::string text(value.asString());
       char* end = nullptr;
       double number = std::strtod(text.c_str(), &end);
       return end != text.c_str() ? number : std::nan("");
     }
-    default: return std::nan("");
+    default:
+      return std::nan("");
   }
 }
 
@@ -33,7 +36,8 @@ bool namesBundleFolder(std::string path, std::string& folder) {
   }
   while (!path.empty() && path.back() == '/') path.pop_back();
   static constexpr std::string_view suffix = ".bundle";
-  if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
   folder = std::move(path);
   return true;
 }
@@ -77,7 +81,8 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
   return manifest;
 }
 
-std::shared_ptr<AssetManifest> AssetManifest::fromBytes(const Bytes& bytes, const std::optional<std::string>& rootPath) {
+std::shared_ptr<AssetManifest> AssetManifest::fromBytes(const Bytes& bytes,
+                                                        const std::optional<std::string>& rootPath) {
   return parse(asText(bytes), rootPath);
 }
 

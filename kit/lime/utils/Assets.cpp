@@ -65,8 +65,7 @@ void registerAndLoad(const std::string& id, LibraryPromise promise, const std::s
     // with the error's text instead of taking the event loop down.
     return fail(id, promise, LoadWork::describe(std::current_exception()));
   }
-  ownLoad
-      .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
+  ownLoad.onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
       .onComplete([id, promise](const std::shared_ptr<AssetLibrary>& loaded) mutable {
         forget(id, promise);
         promise.complete(loaded);
@@ -122,7 +121,8 @@ void loadBundle(const std::string& id, const std::string& path, LibraryPromise p
       },
       [id, promise](BundleRead read) {
         if (!read.bundle) return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
-        if (read.manifestError) return fail(id, promise, withCause("Cannot open library " + quoted(id), *read.manifestError));
+        if (read.manifestError)
+          return fail(id, promise, withCause("Cannot open library " + quoted(id), *read.manifestError));
         auto library = openLibrary(id, promise, [&] { return AssetLibrary::libraryForBundle(read.manifest); });
         if (!library) return;
 
@@ -163,7 +163,7 @@ void loadBundle(const std::string& id, const std::string& path, LibraryPromise p
 
 struct ManifestRead {
   std::optional<std::shared_ptr<AssetManifest>> manifest;  // nothing: the file cannot be read
-  std::optional<std::string> error;                         // the text is malformed
+  std::optional<std::string> error;                        // the text is malformed
 };
 
 void loadManifest(const std::string& id, const std::string& path, LibraryPromise promise) {

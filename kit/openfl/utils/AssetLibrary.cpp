@@ -55,9 +55,7 @@ int AssetLibrary::bytesLoaded() const {
   return proxy_ ? proxy_->bytesLoaded() : lime::utils::AssetLibrary::bytesLoaded();
 }
 
-int AssetLibrary::bytesTotal() const {
-  return proxy_ ? proxy_->bytesTotal() : lime::utils::AssetLibrary::bytesTotal();
-}
+int AssetLibrary::bytesTotal() const { return proxy_ ? proxy_->bytesTotal() : lime::utils::AssetLibrary::bytesTotal(); }
 
 AssetLibrary::LoadFuture AssetLibrary::load() {
   if (!proxy_) return lime::utils::AssetLibrary::load();
@@ -77,8 +75,7 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
       self->wrappedLoad_.reset();
     }
   };
-  proxyLoad
-      .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
+  proxyLoad.onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
       .onComplete([promise, weak, settled](const std::shared_ptr<lime::utils::AssetLibrary>&) mutable {
         auto self = weak.lock();
         settled();

@@ -66,8 +66,8 @@ WindowConfig WindowConfig::fromAttributes(const runtime::Dynamic& attributes) {
   config.hardware = flagField(context, "hardware", config.hardware);
   config.vsync = flagField(context, "vsync", config.vsync);
   if (runtime::Dynamic type = context.get("type"); type.isString() && type.asString() != "opengl") {
-    lime::utils::Log::warn("lime.ui.Window", "Renderer \"" + std::string(type.asString()) +
-                                                 "\" is not available, using OpenGL");
+    lime::utils::Log::warn("lime.ui.Window",
+                           "Renderer \"" + std::string(type.asString()) + "\" is not available, using OpenGL");
   }
   return config;
 }

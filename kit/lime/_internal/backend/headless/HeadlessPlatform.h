@@ -26,7 +26,7 @@ class HeadlessPlatform final : public Platform {
     int y = 0;
     bool fullscreen = false;
     ui::MouseCursor cursor = ui::MouseCursor::ARROW;
-    int frames = 0;              // frames begun and ended
+    int frames = 0;               // frames begun and ended
     std::uint32_t lastClear = 0;  // background of the last frame
     bool open = true;
   };

@@ -98,28 +98,43 @@ Uint32 windowFlags(const WindowConfig& config) {
 
 SDL_SystemCursor sdlCursor(ui::MouseCursor cursor) {
   switch (cursor) {
-    case ui::MouseCursor::CROSSHAIR: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case ui::MouseCursor::MOVE: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case ui::MouseCursor::POINTER: return SDL_SYSTEM_CURSOR_HAND;
-    case ui::MouseCursor::RESIZE_NESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case ui::MouseCursor::RESIZE_NS: return SDL_SYSTEM_CURSOR_SIZENS;
-    case ui::MouseCursor::RESIZE_NWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case ui::MouseCursor::RESIZE_WE: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case ui::MouseCursor::TEXT: return SDL_SYSTEM_CURSOR_IBEAM;
-    case ui::MouseCursor::WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-    case ui::MouseCursor::WAIT_ARROW: return SDL_SYSTEM_CURSOR_WAITARROW;
+    case ui::MouseCursor::CROSSHAIR:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case ui::MouseCursor::MOVE:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case ui::MouseCursor::POINTER:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case ui::MouseCursor::RESIZE_NESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case ui::MouseCursor::RESIZE_NS:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case ui::MouseCursor::RESIZE_NWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case ui::MouseCursor::RESIZE_WE:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case ui::MouseCursor::TEXT:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case ui::MouseCursor::WAIT:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case ui::MouseCursor::WAIT_ARROW:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
     case ui::MouseCursor::ARROW:
-    case ui::MouseCursor::DEFAULT: break;
+    case ui::MouseCursor::DEFAULT:
+      break;
   }
   return SDL_SYSTEM_CURSOR_ARROW;
 }
 
 int buttonIndex(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_MIDDLE: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    default: return int(button) - 1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_MIDDLE:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    default:
+      return int(button) - 1;
   }
 }
 
@@ -205,7 +220,9 @@ void SdlPlatform::pollEvents(const std::function<void(const PlatformEvent&)>& de
       case SDL_WINDOWEVENT:
         out.windowId = event.window.windowID;
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: out.type = Type::WindowClose; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.type = Type::WindowClose;
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             out.type = Type::WindowResize;
             out.width = event.window.data1;
@@ -216,15 +233,32 @@ void SdlPlatform::pollEvents(const std::function<void(const PlatformEvent&)>& de
             out.x = event.window.data1;
             out.y = event.window.data2;
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = Type::WindowFocusIn; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: out.type = Type::WindowFocusOut; break;
-          case SDL_WINDOWEVENT_MINIMIZED: out.type = Type::WindowMinimize; break;
-          case SDL_WINDOWEVENT_MAXIMIZED: out.type = Type::WindowMaximize; break;
-          case SDL_WINDOWEVENT_RESTORED: out.type = Type::WindowRestore; break;
-          case SDL_WINDOWEVENT_ENTER: out.type = Type::WindowEnter; break;
-          case SDL_WINDOWEVENT_LEAVE: out.type = Type::WindowLeave; break;
-          case SDL_WINDOWEVENT_EXPOSED: out.type = Type::WindowExpose; break;
-          default: continue;  // shown, hidden, resized (SIZE_CHANGED covers it), ...
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.type = Type::WindowFocusIn;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.type = Type::WindowFocusOut;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            out.type = Type::WindowMinimize;
+            break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            out.type = Type::WindowMaximize;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            out.type = Type::WindowRestore;
+            break;
+          case SDL_WINDOWEVENT_ENTER:
+            out.type = Type::WindowEnter;
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            out.type = Type::WindowLeave;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out.type = Type::WindowExpose;
+            break;
+          default:
+            continue;  // shown, hidden, resized (SIZE_CHANGED covers it), ...
         }
         break;
       case SDL_MOUSEMOTION:
