@@ -11,10 +11,10 @@ PACKAGES="
   clang libclang-rt-dev llvm
   libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
-  libopenal-dev libopenal1 libvorbis-dev libogg-dev libspng-dev zlib1g-dev
+  libopenal-dev libopenal1 libvorbis-dev libogg-dev libspng-dev zlib1g-dev libdeflate-dev
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpcre2-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool xfonts-base
   zip unzip python3
 "
 
