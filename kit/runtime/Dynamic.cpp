@@ -724,13 +724,21 @@ void appendOpening(std::string& out, const Dynamic& value, std::vector<OpenConta
       break;
   }
 }
+
+// Cuts a UTF-8 text to at most `size` bytes without splitting a character.
+void cutAtCharacter(std::string& text, std::size_t size) {
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  text.resize(size);
+}
 }  // namespace
 
-std::string Dynamic::toString() const {
+std::string Dynamic::toString(std::size_t limit) const {
+  if (isString()) return std::string(asString());
   std::string out;
   std::vector<OpenContainer> open;
   appendOpening(out, *this, open);
   while (!open.empty()) {
+    if (out.size() > limit) break;
     OpenContainer& top = open.back();
     const std::size_t index = top.next++;
     if (top.value->isArray()) {
@@ -754,6 +762,10 @@ std::string Dynamic::toString() const {
       out += " => ";
       appendOpening(out, members[index].value, open);
     }
+  }
+  if (out.size() > limit) {
+    cutAtCharacter(out, limit);
+    out += "...";
   }
   return out;
 }

@@ -167,9 +167,16 @@ class Dynamic {
   // Deep structural equality (texts by content, numbers by value, int 1 == float 1.0).
   friend bool operator==(const Dynamic& a, const Dynamic& b);
 
+  // The most a printed array or object takes before it is cut; see toString.
+  static constexpr std::size_t kPrintLimit = std::size_t{1} << 24;
+
   // The runtime's text form: null, true, false, 12, 0.5, the text itself,
-  // [a,b] for arrays and { a => 1, b => 2 } for objects.
-  std::string toString() const;
+  // [a,b] for arrays and { a => 1, b => 2 } for objects. An array or object whose
+  // form runs past `limit` bytes is cut there (never inside a character) and ends
+  // with "...": parts shared through references print once per reference, so a few
+  // hundred bytes of nested sharing would otherwise print into gigabytes (and an
+  // array that holds itself would never end).
+  std::string toString(std::size_t limit = kPrintLimit) const;
 
  private:
   friend struct detail::Access;

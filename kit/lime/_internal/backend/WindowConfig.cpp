@@ -1,70 +1,43 @@
 #include "lime/_internal/backend/WindowConfig.h"
 
-#include <cmath>
-
 #include "lime/utils/Log.h"
+#include "runtime/DynamicRead.h"
 
 namespace lime::_internal::backend {
-namespace {
-
-std::optional<int> integerOf(const runtime::Dynamic& value) {
-  if (value.isInt()) return value.asInt();
-  if (value.isFloat()) {
-    double number = std::trunc(value.asFloat());
-    if (std::isfinite(number) && number >= -2147483648.0 && number <= 2147483647.0) return int(number);
-  }
-  return std::nullopt;
-}
-
-int integerField(const runtime::Dynamic& record, const char* name, int fallback, int low, int high) {
-  auto value = integerOf(record.get(name));
-  if (!value || *value < low || *value > high) return fallback;
-  return *value;
-}
-
-bool flagField(const runtime::Dynamic& record, const char* name, bool fallback) {
-  runtime::Dynamic value = record.get(name);
-  return value.isBool() ? value.asBool() : fallback;
-}
-
-}  // namespace
 
 WindowConfig WindowConfig::fromAttributes(const runtime::Dynamic& attributes) {
   WindowConfig config;
-  config.width = integerField(attributes, "width", config.width, 1, 16384);
-  config.height = integerField(attributes, "height", config.height, 1, 16384);
-  config.x = integerOf(attributes.get("x"));
-  config.y = integerOf(attributes.get("y"));
-  if (runtime::Dynamic title = attributes.get("title"); title.isString()) config.title = std::string(title.asString());
-  if (runtime::Dynamic rate = attributes.get("frameRate");
-      rate.isNumber() && std::isfinite(rate.asNumber()) && rate.asNumber() >= 0 && rate.asNumber() <= 1000) {
-    config.frameRate = rate.asNumber();
-  }
-  config.allowHighDPI = flagField(attributes, "allowHighDPI", config.allowHighDPI);
-  config.alwaysOnTop = flagField(attributes, "alwaysOnTop", config.alwaysOnTop);
-  config.borderless = flagField(attributes, "borderless", config.borderless);
-  config.fullscreen = flagField(attributes, "fullscreen", config.fullscreen);
-  config.hidden = flagField(attributes, "hidden", config.hidden);
-  config.maximized = flagField(attributes, "maximized", config.maximized);
-  config.minimized = flagField(attributes, "minimized", config.minimized);
-  config.resizable = flagField(attributes, "resizable", config.resizable);
+  config.width = runtime::wholeInRangeOr(attributes.get("width"), config.width, 1, 16384);
+  config.height = runtime::wholeInRangeOr(attributes.get("height"), config.height, 1, 16384);
+  config.x = runtime::wholeOrNone(attributes.get("x"));
+  config.y = runtime::wholeOrNone(attributes.get("y"));
+  config.title = runtime::textOrNone(attributes.get("title")).value_or(config.title);
+  config.frameRate = runtime::finiteNumberInRangeOr(attributes.get("frameRate"), config.frameRate, 0, 1000);
+  config.allowHighDPI = runtime::flagOr(attributes.get("allowHighDPI"), config.allowHighDPI);
+  config.alwaysOnTop = runtime::flagOr(attributes.get("alwaysOnTop"), config.alwaysOnTop);
+  config.borderless = runtime::flagOr(attributes.get("borderless"), config.borderless);
+  config.fullscreen = runtime::flagOr(attributes.get("fullscreen"), config.fullscreen);
+  config.hidden = runtime::flagOr(attributes.get("hidden"), config.hidden);
+  config.maximized = runtime::flagOr(attributes.get("maximized"), config.maximized);
+  config.minimized = runtime::flagOr(attributes.get("minimized"), config.minimized);
+  config.resizable = runtime::flagOr(attributes.get("resizable"), config.resizable);
 
   runtime::Dynamic context = attributes.get("context");
   if (!context.isObject()) return config;
-  config.antialiasing = integerField(context, "antialiasing", config.antialiasing, 0, 16);
+  config.antialiasing = runtime::wholeInRangeOr(context.get("antialiasing"), config.antialiasing, 0, 16);
   if (const runtime::Dynamic* background = context.find("background")) {
     if (background->isNull()) {
       config.background = 0x000000;
-    } else if (auto colour = integerOf(*background)) {
+    } else if (auto colour = runtime::wholeOrNone(*background)) {
       config.background = std::uint32_t(*colour) & 0xFFFFFF;
     }
   }
-  int depth = integerField(context, "colorDepth", config.colorDepth, 16, 32);
+  int depth = runtime::wholeOr(context.get("colorDepth"), config.colorDepth);
   if (depth == 16 || depth == 24 || depth == 32) config.colorDepth = depth;
-  config.depth = flagField(context, "depth", config.depth);
-  config.stencil = flagField(context, "stencil", config.stencil);
-  config.hardware = flagField(context, "hardware", config.hardware);
-  config.vsync = flagField(context, "vsync", config.vsync);
+  config.depth = runtime::flagOr(context.get("depth"), config.depth);
+  config.stencil = runtime::flagOr(context.get("stencil"), config.stencil);
+  config.hardware = runtime::flagOr(context.get("hardware"), config.hardware);
+  config.vsync = runtime::flagOr(context.get("vsync"), config.vsync);
   if (runtime::Dynamic type = context.get("type"); type.isString() && type.asString() != "opengl") {
     lime::utils::Log::warn("lime.ui.Window",
                            "Renderer \"" + std::string(type.asString()) + "\" is not available, using OpenGL");
