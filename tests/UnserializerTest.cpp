@@ -99,6 +99,50 @@ TEST(Unserializer, TextsArePercentDecoded) {
   for (const auto& c : cases) EXPECT_EQ(Unserializer::run(c.text).asString(), c.decoded) << c.text;
 }
 
+// A hand-written text may hold non-ASCII characters raw: lengths and error positions
+// count them as one character each, however many bytes they take.
+TEST(Unserializer, RawCharactersCountOnceInLengthsAndPositions) {
+  struct Case {
+    std::string text;
+    std::string outcome;  // the text read, or the error
+  } cases[] = {
+      {"y1:\xC3\xA9", "\xC3\xA9"},
+      {"y2:\xC3\xA9", "Invalid string length"},
+      {"y3:a\xE2\x82\xAC"
+       "b",
+       "a\xE2\x82\xAC"
+       "b"},
+      {"y1:\xF0\x9F\x8E\xB5z", "\xF0\x9F\x8E\xB5"},
+      // A byte that starts no character counts as one (and reads as U+FFFD).
+      {"y2:\xFF"
+       "a",
+       "\xEF\xBF\xBD"
+       "a"},
+      {"ay1:\xC3\xA9g", "Invalid char g at position 5"},
+      {"y2:\xC3\xA9\xC3\xA9"
+       "x",
+       "\xC3\xA9\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    std::string outcome;
+    try {
+      outcome = std::string(Unserializer::run(c.text).asString());
+    } catch (const runtime::Error& error) {
+      outcome = error.text();
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.text;
+  }
+
+  Dynamic list = Unserializer::run(
+      "aoy2:idy5:\xC3\xA9"
+      ".pngy4:typey5:IMAGEgh");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].get("id").asString(),
+            "\xC3\xA9"
+            ".png");
+  EXPECT_EQ(list[0].get("type").asString(), "IMAGE");
+}
+
 TEST(Unserializer, ManifestExample) {
   Dynamic list = Unserializer::run("aoy2:idy15:data%2Fvesk.daty4:pathR1y4:typey4:TEXTy4:sizei120gh");
   ASSERT_TRUE(list.isArray());

@@ -40,19 +40,6 @@ std::size_t decodeCharacter(const char* p, const char* end, std::uint32_t& code)
   return length;
 }
 
-// The character index of a byte offset. Only error messages need it, so the reader
-// itself stays byte-based.
-std::size_t characterIndex(const char* begin, const char* at) {
-  std::size_t index = 0;
-  const char* p = begin;
-  std::uint32_t code;
-  while (p < at) {
-    p += decodeCharacter(p, at, code);
-    ++index;
-  }
-  return index;
-}
-
 void appendUtf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -322,7 +309,8 @@ class Reader {
   [[noreturn]] void failChar(const char* at) const {
     std::uint32_t code = 0;
     if (at < end_) decodeCharacter(at, end_, code);
-    throw Error("Invalid char " + std::to_string(code) + " at position " + std::to_string(characterIndex(begin_, at)));
+    throw Error("Invalid char " + std::to_string(code) + " at position " +
+                std::to_string(detail::characterIndex(begin_, at)));
   }
 
   // `broke` is the character that made the number wrong (or the end of the text).
@@ -332,7 +320,7 @@ class Reader {
       std::uint32_t code;
       until += decodeCharacter(broke, end_, code);
     }
-    throw Error("Invalid number at position " + std::to_string(characterIndex(begin_, start)) + ": " +
+    throw Error("Invalid number at position " + std::to_string(detail::characterIndex(begin_, start)) + ": " +
                 std::string(start, until));
   }
 
@@ -444,7 +432,7 @@ class Reader {
           std::uint32_t code;
           const std::size_t length = decodeCharacter(at, end_, code);
           throw Error("Invalid escape sequence \\" + std::string(at, length) + " at position " +
-                      std::to_string(characterIndex(begin_, at)));
+                      std::to_string(detail::characterIndex(begin_, at)));
         }
       }
       const char* next = findTextStop(p_);

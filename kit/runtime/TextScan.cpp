@@ -29,6 +29,17 @@ std::size_t utf8SequenceLength(const char* p, const char* end) noexcept {
   return 0;
 }
 
+std::size_t characterLength(const char* p, const char* end) noexcept {
+  const std::size_t length = utf8SequenceLength(p, end);
+  return length == 0 ? 1 : length;
+}
+
+std::size_t characterIndex(const char* begin, const char* at) noexcept {
+  std::size_t index = 0;
+  for (const char* p = begin; p < at; p += characterLength(p, at)) ++index;
+  return index;
+}
+
 bool decimalOverflowsUpward(std::string_view number) noexcept {
   std::size_t i = 0;
   std::int64_t place = 0;  // decimal exponent of the first non-zero digit

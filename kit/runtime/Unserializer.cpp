@@ -130,7 +130,24 @@ class Reader {
       std::size_t length = utf8SequenceLength(text_, at);
       character = length ? std::string(text_.substr(at, length)) : std::string(kReplacement);
     }
-    throw Error("Invalid char " + character + " at position " + std::to_string(at));
+    throw Error("Invalid char " + character + " at position " + std::to_string(characterPosition(at)));
+  }
+
+  // Error messages count characters, the reader bytes.
+  std::size_t characterPosition(std::size_t at) const {
+    return detail::characterIndex(text_.data(), text_.data() + at);
+  }
+
+  // The byte offset `count` characters after the position, or nothing when the text
+  // ends first.
+  std::optional<std::size_t> skipCharacters(std::uint64_t count) const {
+    std::size_t at = pos_;
+    const char* end = text_.data() + text_.size();
+    for (; count > 0; --count) {
+      if (at >= text_.size()) return std::nullopt;
+      at += detail::characterLength(text_.data() + at, end);
+    }
+    return at;
   }
 
   // Reads decimal digits at the position; nothing when there are none. Values are
@@ -228,9 +245,10 @@ class Reader {
     auto length = readDigits(text_.size());
     if (!length || peek() != ':') throw Error("Invalid string length");
     ++pos_;
-    if (*length > text_.size() - pos_) throw Error("Invalid string length");
-    Dynamic decoded(percentDecode(text_.substr(pos_, *length)));
-    pos_ += *length;
+    auto end = skipCharacters(*length);
+    if (!end) throw Error("Invalid string length");
+    Dynamic decoded(percentDecode(text_.substr(pos_, *end - pos_)));
+    pos_ = *end;
     strings_.push_back(decoded);
     return decoded;
   }
@@ -254,7 +272,8 @@ class Reader {
     // (Nothing walks the value recursively, so it is not there for the stack; and it
     // cannot bound what "r" sharing builds, a value with exponentially many paths
     // whose text form or deep comparison takes that long: callers read trusted texts.)
-    if (stack_.size() >= Unserializer::kMaxDepth) throw Error("Nesting too deep at position " + std::to_string(at));
+    if (stack_.size() >= Unserializer::kMaxDepth)
+      throw Error("Nesting too deep at position " + std::to_string(characterPosition(at)));
     Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
     objects_.push_back(container);
     closed_.push_back(false);
@@ -284,7 +303,7 @@ class Reader {
     auto count = readDigits(Unserializer::kMaxNullElements);
     if (!count) invalidChar(pos_);
     if (*count > Unserializer::kMaxNullElements - nulls_)
-      throw Error("Too many null elements at position " + std::to_string(at));
+      throw Error("Too many null elements at position " + std::to_string(characterPosition(at)));
     nulls_ += *count;
     frame.container.resize(frame.container.size() + *count);
   }

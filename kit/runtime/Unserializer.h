@@ -7,8 +7,9 @@
 // references are not read: they fail as "Invalid char".
 //
 // Choices where the format leaves room:
-// - Positions and "y" lengths count bytes. A writer percent-encodes every non-ASCII
-//   character, so in real texts bytes and characters are the same thing.
+// - Positions and "y" lengths count characters (code points), not bytes: a writer
+//   percent-encodes non-ASCII characters, but a hand-written text may hold them raw.
+//   A byte that starts no well-formed UTF-8 sequence counts as one character.
 // - A "%" not followed by two hex digits stands for itself. Decoded bytes that are not
 //   valid UTF-8 become U+FFFD, so every text handed out is valid UTF-8.
 // - "i", "d" and "u" need their digits, and an "i" must fit 32 bits; otherwise the
