@@ -2,6 +2,7 @@
 // escapes into the "Error" box and exit code -1.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ __attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerfor
 
 namespace {
 
+// Ends the process the way System::exit does: loading work still running on the
+// kit's workers is abandoned rather than joined by static destructors.
+[[noreturn]] void endProcess(int code) {
+  // Only the standard streams: flushing every stream would wait for the lock of a
+  // file that a worker holds while it waits in a read.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
 int fail(const std::string& text) {
   // The windows go first so the box is not left behind a frozen window.
   lime::system::System::__shutdownPlatform();
@@ -33,9 +44,7 @@ int fail(const std::string& text) {
   return -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   try {
     // The main thread's loop: the application runs on it, and work posted to it
     // after the application has returned still runs below.
@@ -54,3 +63,7 @@ int main(int argc, char** argv) {
     return fail("Unknown error");
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { endProcess(run(argc, argv)); }

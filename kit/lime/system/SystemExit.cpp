@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -12,7 +13,14 @@ void endProcess(int code) {
   // Release the windows and SDL before the process goes, so the display server
   // sees an orderly close.
   System::__shutdownPlatform();
-  std::exit(code);
+  // std::exit would run the static destructors while loading workers still run (one
+  // may wait forever on a FIFO, or inflate for seconds), and they could touch what is
+  // being destroyed. Nothing but the standard streams holds unwritten data.
+  // Only these two: flushing every stream would wait for the lock of a file that a
+  // worker holds while it waits in a read.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
 }
 
 std::mutex handlerMutex;

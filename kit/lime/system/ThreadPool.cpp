@@ -31,8 +31,12 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::shared() {
-  static ThreadPool pool;
-  return pool;
+  // Never destroyed: at exit a worker may be blocked in a read that never returns (a
+  // FIFO in place of a file) or deep in a long inflate, and joining it would hold the
+  // process open. The process ends without running static destructors (see
+  // System::exit), which abandons such work; it writes nothing, so nothing is lost.
+  static ThreadPool* const pool = new ThreadPool();
+  return *pool;
 }
 
 void ThreadPool::queue(std::function<void()> work) {

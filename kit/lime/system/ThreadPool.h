@@ -34,7 +34,8 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // The process-wide pool the kit's loaders share, made on first use.
+  // The process-wide pool the kit's loaders share, made on first use and never
+  // destroyed: the process ends with its work abandoned, not joined.
   static ThreadPool& shared();
 
   std::size_t workerCount() const { return workers_.size(); }
