@@ -219,88 +219,100 @@ class Reader {
     skipWhite();
     Raw value;
     for (;;) {
-      // A value is needed here.
-      if (p_ == end_) failChar(p_);
-      switch (*p_) {
-        case '{':
-          ++p_;
-          skipWhite();
-          if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            value = builder_.object(nullptr, 0);
-            break;
-          }
-          frames_.push({true, members_.size()});
-          readMemberName();
-          continue;
-        case '[':
-          ++p_;
-          skipWhite();
-          if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            value = builder_.array(nullptr, 0);
-            break;
-          }
-          frames_.push({false, elements_.size()});
-          continue;
-        case '"':
-          value = readText(false);
-          break;
-        case 't':
-          value = readWord("true", 4, Raw::boolean(true));
-          break;
-        case 'f':
-          value = readWord("false", 5, Raw::boolean(false));
-          break;
-        case 'n':
-          value = readWord("null", 4, Raw());
-          break;
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-          value = readNumber();
-          break;
-        default:
-          failChar(p_);
-      }
-      // A value is complete: hand it to the open containers, closing those it ends.
-      for (;;) {
-        if (frames_.empty()) {
-          skipWhite();
-          if (p_ != end_) failChar(p_);
-          return builder_.finish(value);
-        }
-        const Frame frame = frames_.back();
-        if (frame.object) {
-          members_.back().value = value;
-        } else {
-          elements_.push(value);
-        }
-        skipWhite();
-        if (p_ == end_) failChar(p_);
-        if (*p_ == ',') {
-          ++p_;
-          skipWhite();
-          if (frame.object) readMemberName();
-          break;
-        }
-        if (*p_ != (frame.object ? '}' : ']')) failChar(p_);
-        ++p_;
-        frames_.pop();
-        value = frame.object ? closeObject(frame.start) : closeArray(frame.start);
-      }
+      if (!readValueOrOpen(value)) continue;
+      if (closeContainers(value)) return builder_.finish(value);
     }
   }
 
  private:
+  // Reads the value at the position into `value`; false when it opened an array or
+  // object instead, whose first element or member comes next.
+  bool readValueOrOpen(Raw& value) {
+    if (p_ == end_) failChar(p_);
+    switch (*p_) {
+      case '{':
+        ++p_;
+        skipWhite();
+        if (p_ < end_ && *p_ == '}') {
+          ++p_;
+          value = builder_.object(nullptr, 0);
+          return true;
+        }
+        frames_.push({true, members_.size()});
+        readMemberName();
+        return false;
+      case '[':
+        ++p_;
+        skipWhite();
+        if (p_ < end_ && *p_ == ']') {
+          ++p_;
+          value = builder_.array(nullptr, 0);
+          return true;
+        }
+        frames_.push({false, elements_.size()});
+        return false;
+      case '"':
+        value = readText(false);
+        break;
+      case 't':
+        value = readWord("true", 4, Raw::boolean(true));
+        break;
+      case 'f':
+        value = readWord("false", 5, Raw::boolean(false));
+        break;
+      case 'n':
+        value = readWord("null", 4, Raw());
+        break;
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        value = readNumber();
+        break;
+      default:
+        failChar(p_);
+    }
+    return true;
+  }
+
+  // Hands a complete value to the open containers, closing each one it ends. True
+  // when that completes the text (`value` is then the whole); false when a ","
+  // asks for the next value.
+  bool closeContainers(Raw& value) {
+    for (;;) {
+      if (frames_.empty()) {
+        skipWhite();
+        if (p_ != end_) failChar(p_);
+        return true;
+      }
+      const Frame frame = frames_.back();
+      if (frame.object) {
+        members_.back().value = value;
+      } else {
+        elements_.push(value);
+      }
+      skipWhite();
+      if (p_ == end_) failChar(p_);
+      if (*p_ == ',') {
+        ++p_;
+        skipWhite();
+        if (frame.object) readMemberName();
+        return false;
+      }
+      if (*p_ != (frame.object ? '}' : ']')) failChar(p_);
+      ++p_;
+      frames_.pop();
+      value = frame.object ? closeObject(frame.start) : closeArray(frame.start);
+    }
+  }
+
   struct Frame {
     bool object;
     std::size_t start;  // first pending element or member of this container
@@ -484,94 +496,125 @@ class Reader {
     return 0xFFFD;
   }
 
+  // A number as scanned: its first 19 digits (leading zeros after the point
+  // included) as an integer, which 64 bits always hold, and what they stand for.
+  struct NumberForm {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    int gathered = 0;   // digits in the mantissa
+    bool whole = true;  // every digit is in the mantissa
+    long scale = 0;     // the power of ten the mantissa's last digit stands for
+    bool fraction = false;
+    bool hasExponent = false;
+    long exponent = 0;
+  };
+
   // At '-' or a digit. Checks the number's form first, then converts it.
   Raw readNumber() {
     const char* start = p_;
-    const char* p = p_;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    if (p == end_) failNumber(start, p);
-    // The digits gather into `mantissa` as they are checked, up to 19 of them
-    // (leading zeros included), which a 64-bit integer always holds.
-    std::uint64_t mantissa = 0;
-    int gathered = 0;
-    bool whole = true;  // every digit is in the mantissa
-    if (*p == '0') {
-      ++p;
-      if (p < end_ && StringTools::isDigit(*p)) failNumber(start, p);
-    } else if (StringTools::isDigit(*p)) {
-      do {
-        if (gathered < 19) {
-          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-          ++gathered;
-        } else {
-          whole = false;
-        }
-        ++p;
-      } while (p < end_ && StringTools::isDigit(*p));
-    } else {
-      failNumber(start, p);
-    }
-    long scale = 0;  // the power of ten the mantissa's last digit stands for
-    bool fraction = false;
-    if (p < end_ && *p == '.') {
-      fraction = true;
-      ++p;
-      if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
-      do {
-        if (gathered < 19) {
-          mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-          ++gathered;
-          --scale;
-        } else {
-          whole = false;
-        }
-        ++p;
-      } while (p < end_ && StringTools::isDigit(*p));
-    }
-    long exponent = 0;
-    bool hasExponent = false;
-    if (p < end_ && (*p == 'e' || *p == 'E')) {
-      hasExponent = true;
-      ++p;
-      bool negativeExponent = false;
-      if (p < end_ && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
-      if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
-      while (p < end_ && StringTools::isDigit(*p)) {
-        if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
-        ++p;
-      }
-      if (negativeExponent) exponent = -exponent;
-    }
+    NumberForm form;
+    p_ = scanNumber(start, form);
+    return numberValue(start, p_, form);
+  }
+
+  // Checks the form of the number at `start`, gathering its digits; gives its end.
+  const char* scanNumber(const char* start, NumberForm& form) const {
+    const char* p = start;
+    form.negative = *p == '-';
+    if (form.negative) ++p;
+    p = scanIntegerPart(start, p, form);
+    p = scanFraction(start, p, form);
+    p = scanExponent(start, p, form);
     if (p < end_ && (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-' || StringTools::isDigit(*p))) {
       failNumber(start, p);
     }
-    p_ = p;
+    return p;
+  }
 
-    if (!fraction && !hasExponent && gathered <= 18) {
-      const std::int64_t value = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+  static void gather(NumberForm& form, char digit, bool afterPoint) {
+    if (form.gathered < 19) {
+      form.mantissa = form.mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
+      ++form.gathered;
+      if (afterPoint) --form.scale;
+    } else {
+      form.whole = false;
+    }
+  }
+
+  // A lone "0", or digits that do not start with one.
+  const char* scanIntegerPart(const char* start, const char* p, NumberForm& form) const {
+    if (p == end_) failNumber(start, p);
+    if (*p == '0') {
+      ++p;
+      if (p < end_ && StringTools::isDigit(*p)) failNumber(start, p);
+      return p;
+    }
+    if (!StringTools::isDigit(*p)) failNumber(start, p);
+    do {
+      gather(form, *p, false);
+      ++p;
+    } while (p < end_ && StringTools::isDigit(*p));
+    return p;
+  }
+
+  // An optional "." and at least one digit.
+  const char* scanFraction(const char* start, const char* p, NumberForm& form) const {
+    if (p == end_ || *p != '.') return p;
+    form.fraction = true;
+    ++p;
+    if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
+    do {
+      gather(form, *p, true);
+      ++p;
+    } while (p < end_ && StringTools::isDigit(*p));
+    return p;
+  }
+
+  // An optional "e" or "E", an optional sign and at least one digit.
+  const char* scanExponent(const char* start, const char* p, NumberForm& form) const {
+    if (p == end_ || (*p != 'e' && *p != 'E')) return p;
+    form.hasExponent = true;
+    ++p;
+    bool negative = false;
+    if (p < end_ && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p == end_ || !StringTools::isDigit(*p)) failNumber(start, p);
+    while (p < end_ && StringTools::isDigit(*p)) {
+      // Far beyond any double's range already; the cap keeps the count from overflowing.
+      if (form.exponent < 100000) form.exponent = form.exponent * 10 + (*p - '0');
+      ++p;
+    }
+    if (negative) form.exponent = -form.exponent;
+    return p;
+  }
+
+  // The value of a well-formed number: an integer when it has no fraction and fits
+  // 32 bits, else a double.
+  static Raw numberValue(const char* start, const char* end, const NumberForm& form) {
+    if (!form.fraction && !form.hasExponent && form.gathered <= 18) {
+      const std::int64_t value =
+          form.negative ? -static_cast<std::int64_t>(form.mantissa) : static_cast<std::int64_t>(form.mantissa);
       if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
         return Raw::integer(static_cast<std::int32_t>(value));
       }
       return Raw::number(static_cast<double>(value));  // exact rounding of a 64-bit integer
     }
-
-    double number;
-    scale += exponent;
-    if (mantissa == 0 && whole) {
-      number = negative ? -0.0 : 0.0;
-    } else if (whole && mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-      // Both operands are exact doubles: one operation rounds correctly.
-      number = static_cast<double>(mantissa);
-      number = scale < 0 ? number / kExactPowersOfTen[-scale] : number * kExactPowersOfTen[scale];
-      if (negative) number = -number;
-    } else {
-      number = convert(start, p, negative);
-    }
-    if (!fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
+    const double number = nearestDouble(start, end, form);
+    if (!form.fraction && number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number)) {
       return Raw::integer(static_cast<std::int32_t>(number));
     }
     return Raw::number(number);
+  }
+
+  static double nearestDouble(const char* start, const char* end, const NumberForm& form) {
+    const long scale = form.scale + form.exponent;
+    if (form.mantissa == 0 && form.whole) return form.negative ? -0.0 : 0.0;
+    if (form.whole && form.mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      // Both operands are exact doubles: one operation rounds correctly.
+      double number = static_cast<double>(form.mantissa);
+      number = scale < 0 ? number / kExactPowersOfTen[-scale] : number * kExactPowersOfTen[scale];
+      return form.negative ? -number : number;
+    }
+    return convert(start, end, form.negative);
   }
 
   // The correctly rounded value of a well-formed number.
