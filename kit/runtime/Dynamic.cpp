@@ -1,6 +1,7 @@
 #include "runtime/Dynamic.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -548,6 +549,7 @@ Dynamic Dynamic::object(std::vector<Member> members) {
 }
 
 std::string_view Dynamic::asString() const noexcept {
+  assert(isString());
   if (type_ != Type::String) return {};
   return std::string_view(u_.s->data, u_.s->head.spare);
 }

@@ -13,6 +13,7 @@
 // in a few blocks. Such values stay mutable like any other.
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -129,12 +130,26 @@ class Dynamic {
   bool isArray() const noexcept { return type_ == Type::Array; }
   bool isObject() const noexcept { return type_ == Type::Object; }
 
-  // Plain accessors: each expects the value to be of its kind (checked in debug builds
-  // by the caller's own test of type()). asNumber also accepts an integer.
-  bool asBool() const noexcept { return u_.b; }
-  std::int32_t asInt() const noexcept { return u_.i; }
-  double asFloat() const noexcept { return u_.d; }
-  double asNumber() const noexcept { return type_ == Type::Int ? double(u_.i) : u_.d; }
+  // Plain accessors: each expects the value to be of its kind, which the caller has
+  // tested; debug builds assert it. asNumber also accepts an integer. The readings in
+  // DynamicRead.h take values of any kind.
+  bool asBool() const noexcept {
+    assert(isBool());
+    return u_.b;
+  }
+  std::int32_t asInt() const noexcept {
+    assert(isInt());
+    return u_.i;
+  }
+  double asFloat() const noexcept {
+    assert(isFloat());
+    return u_.d;
+  }
+  double asNumber() const noexcept {
+    assert(isNumber());
+    return type_ == Type::Int ? double(u_.i) : u_.d;
+  }
+  // The text; in release builds, an empty view for any other kind.
   std::string_view asString() const noexcept;
 
   // --- arrays (an empty view on anything else) ---
