@@ -6,6 +6,7 @@
 #include "ClipData.h"
 #include "runtime/Error.h"
 #include "runtime/Log.h"
+#include "support/Errors.h"
 
 using runtime::Dynamic;
 
@@ -25,12 +26,7 @@ class ClipDataReading : public ::testing::Test {
   ClipData read(const std::string& text) { return ClipData::read(text); }
 
   std::string errorOf(const std::string& text) {
-    try {
-      ClipData::read(text);
-    } catch (const runtime::Error& error) {
-      return error.text();
-    }
-    return "(no error)";
+    return vesk::test::errorOf([&] { ClipData::read(text); });
   }
 
   // Messages without the "file:line: " in front.

@@ -11,6 +11,7 @@
 
 #include "runtime/Error.h"
 #include "runtime/Json.h"
+#include "support/Errors.h"
 
 using runtime::Dynamic;
 using runtime::Json;
@@ -18,12 +19,7 @@ using runtime::Json;
 namespace {
 
 std::string errorOf(std::string_view text) {
-  try {
-    Json::parse(text);
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "(no error)";
+  return vesk::test::errorOf([&] { Json::parse(text); });
 }
 
 std::string readFile(const std::filesystem::path& path) {

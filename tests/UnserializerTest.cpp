@@ -7,6 +7,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
 #include "runtime/Unserializer.h"
+#include "support/Errors.h"
 
 using runtime::Dynamic;
 using runtime::Unserializer;
@@ -14,12 +15,7 @@ using runtime::Unserializer;
 namespace {
 
 std::string errorOf(std::string_view text) {
-  try {
-    Unserializer::run(text);
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "(no error)";
+  return vesk::test::errorOf([&] { Unserializer::run(text); });
 }
 
 std::string repeat(std::string_view part, std::size_t times) {
@@ -124,13 +120,10 @@ TEST(Unserializer, RawCharactersCountOnceInLengthsAndPositions) {
        "\xC3\xA9\xC3\xA9"},
   };
   for (const auto& c : cases) {
-    std::string outcome;
-    try {
-      outcome = std::string(Unserializer::run(c.text).asString());
-    } catch (const runtime::Error& error) {
-      outcome = error.text();
-    }
-    EXPECT_EQ(outcome, c.outcome) << c.text;
+    std::string read;
+    const std::string error = errorOf(c.text);
+    if (error == "no error") read = Unserializer::run(c.text).asString();
+    EXPECT_EQ(error == "no error" ? read : error, c.outcome) << c.text;
   }
 
   Dynamic list = Unserializer::run(

@@ -6,6 +6,8 @@
 
 #include "runtime/Error.h"
 
+namespace vesk::test {
+
 // The error's text, or "no error" when the action raises nothing.
 inline std::string errorOf(const std::function<void()>& action) {
   try {
@@ -15,3 +17,8 @@ inline std::string errorOf(const std::function<void()>& action) {
   }
   return "no error";
 }
+
+}  // namespace vesk::test
+
+// Tests written before the helper moved into vesk::test call it unqualified.
+using vesk::test::errorOf;

@@ -24,44 +24,14 @@
 #include "support/AssetRegistry.h"
 #include "support/MediaFixtures.h"
 #include "support/Shell.h"
+#include "support/TempFolder.h"
 
 namespace registrytest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vesk-registry-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
-
-  // Writes a file (making its folders) and gives its path.
-  std::string write(const std::string& relative, const std::string& content) const {
-    return write(relative, lime::utils::Bytes(content.begin(), content.end()));
-  }
-  std::string write(const std::string& relative, const lime::utils::Bytes& content) const {
-    fs::path file = path_ / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-    return file.string();
-  }
-
- private:
-  fs::path path_;
-};
+// The one temporary-folder helper, under the name these tests know it by.
+using TempDir = vesk::test::TempFolder;
 
 using vesk::test::runOrThrow;
 using vesk::test::shellQuote;

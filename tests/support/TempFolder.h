@@ -26,6 +26,7 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
   // The path of `relative` inside the folder, whether or not it exists.
   std::string path(const std::string& relative) const { return (path_ / relative).string(); }
+  std::string operator/(const std::string& relative) const { return path(relative); }
 
   // Writes `relative` (making its folders) and gives its full path; throws
   // std::runtime_error when it cannot.
