@@ -109,4 +109,8 @@ TEST(DynamicRead, PrintingSharedPartsStaysWithinItsLimit) {
   EXPECT_EQ(printed.substr(0, 8), "[[[[[[[[");
   EXPECT_EQ(printed.substr(printed.size() - 3), "...");
   EXPECT_EQ(runtime::printedOrNone(shared, 10), "[[[[[[[[[[...");
+  EXPECT_EQ(runtime::printedOrNone(shared)->size(), runtime::kFieldPrintLimit + 3);
+  // A text is never cut, however long.
+  const std::string longText(runtime::kFieldPrintLimit * 4, 'x');
+  EXPECT_EQ(runtime::printedOrNone(Dynamic(longText)), longText);
 }

@@ -41,9 +41,15 @@ bool flagOr(const Dynamic& value, bool fallback) noexcept;
 
 // A text; none for anything else.
 std::optional<std::string> textOrNone(const Dynamic& value);
+
+// The most printedOrNone gives for a list or object by default: a field that should
+// hold a name (an id, a path, a type word) and holds a structure instead is never
+// used as it stands, and a manifest may name one shared structure from every entry.
+inline constexpr std::size_t kFieldPrintLimit = 1024;
+
 // Any value taken as text, the way the runtime prints it: none for null, a text as
-// itself, anything else in its printed form (see Dynamic::toString), cut after
-// `limit` bytes so that a list sharing its parts cannot print into gigabytes.
-std::optional<std::string> printedOrNone(const Dynamic& value, std::size_t limit = Dynamic::kPrintLimit);
+// itself (never cut), anything else in its printed form (see Dynamic::toString), a
+// list or object cut after `limit` bytes and ended with "...".
+std::optional<std::string> printedOrNone(const Dynamic& value, std::size_t limit = kFieldPrintLimit);
 
 }  // namespace runtime
