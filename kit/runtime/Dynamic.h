@@ -183,7 +183,7 @@ class Dynamic {
   friend bool operator==(const Dynamic& a, const Dynamic& b);
 
   // The most a printed array or object takes before it is cut; see toString.
-  static constexpr std::size_t kPrintLimit = std::size_t{1} << 24;
+  static constexpr std::size_t kPrintLimit = std::size_t{1} << 22;
 
   // The runtime's text form: null, true, false, 12, 0.5, the text itself,
   // [a,b] for arrays and { a => 1, b => 2 } for objects. An array or object whose
