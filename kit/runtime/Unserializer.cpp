@@ -270,8 +270,8 @@ class Reader {
     // Each opener costs a frame and a container, many times its one character: the
     // bound keeps a text of openers from asking for far more memory than its size.
     // (Nothing walks the value recursively, so it is not there for the stack; and it
-    // cannot bound what "r" sharing builds, a value with exponentially many paths
-    // whose text form or deep comparison takes that long: callers read trusted texts.)
+    // cannot bound what "r" sharing builds, a value with exponentially many paths:
+    // printing one stops at its limit, but a deep comparison walks every path.)
     if (stack_.size() >= Unserializer::kMaxDepth)
       throw Error("Nesting too deep at position " + std::to_string(characterPosition(at)));
     Dynamic container = isObject ? Dynamic::object() : Dynamic::array();
