@@ -24,6 +24,7 @@ class BitmapFilter;
 namespace openfl::display {
 
 class DisplayObjectContainer;
+class MovieClip;
 class Stage;
 
 class DisplayObject : public events::EventDispatcher {
@@ -83,6 +84,12 @@ class DisplayObject : public events::EventDispatcher {
   bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
   geom::Point localToGlobal(const geom::Point& point) const;
   geom::Point globalToLocal(const geom::Point& point) const;
+
+  // The object as a container or a movie clip, else null: walks over the whole list
+  // (each frame, each draw) ask this instead of a dynamic_cast.
+  virtual DisplayObjectContainer* asContainer() { return nullptr; }
+  virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+  virtual MovieClip* asMovieClip() { return nullptr; }
 
   // Bounds in local space: own drawing and children, hidden or not.
   virtual geom::Rectangle localBounds() const;

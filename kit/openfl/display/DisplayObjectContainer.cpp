@@ -29,7 +29,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
   if (!child) throw runtime::Error("Parameter child must be non-null.");
   if (index < 0 || index > numChildren()) throw runtime::Error("Invalid index position " + std::to_string(index));
   // A cycle in the tree would make every walk of it endless.
-  auto* container = dynamic_cast<DisplayObjectContainer*>(child.get());
+  auto* container = child->asContainer();
   if (container && container->contains(this)) {
     throw runtime::Error(
         "An object cannot be added as a child of itself or one of its children (or children's children, etc.).");
@@ -121,7 +121,7 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
 void DisplayObjectContainer::announceStage(DisplayObject& object, const char* type) {
   events::Event event(type);
   object.dispatchEvent(event);
-  auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+  auto* container = object.asContainer();
   if (!container) return;
   // A listener may change the children; the ones there when the walk reaches them are told.
   std::vector<std::shared_ptr<DisplayObject>> children = container->children_;

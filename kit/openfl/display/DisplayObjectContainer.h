@@ -44,6 +44,9 @@ class DisplayObjectContainer : public InteractiveObject {
   // Whether the object is this container or within it at any depth.
   bool contains(const DisplayObject* object) const;
 
+  DisplayObjectContainer* asContainer() override { return this; }
+  const DisplayObjectContainer* asContainer() const override { return this; }
+
   geom::Rectangle localBounds() const override;
   bool hitTestLocal(double localX, double localY, bool shape) const override;
 

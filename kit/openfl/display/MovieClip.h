@@ -56,6 +56,8 @@ class MovieClip : public Sprite {
   // function removes it, a negative index is ignored.
   void addFrameScript(int index, FrameScript script);
 
+  MovieClip* asMovieClip() override { return this; }
+
   // Moves a playing clip on by the milliseconds elapsed (the stage calls it each frame).
   void advance(int elapsedMs);
 

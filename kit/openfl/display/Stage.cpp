@@ -1,6 +1,8 @@
 #include "openfl/display/Stage.h"
 
+#include <functional>
 #include <iostream>
+#include <string>
 
 #include "lime/app/Application.h"
 #include "openfl/display/MovieClip.h"
@@ -39,7 +41,7 @@ std::shared_ptr<InteractiveObject> sharedInteractive(InteractiveObject* object) 
 DisplayObject* deepestHit(DisplayObject& object, double localX, double localY, double stageX, double stageY) {
   if (!object.visible) return nullptr;
   if (object.mask && !object.mask->hitTestPoint(stageX, stageY, true)) return nullptr;
-  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+  if (auto* container = object.asContainer()) {
     const auto& children = container->children();
     for (auto at = children.rbegin(); at != children.rend(); ++at) {
       DisplayObject& child = **at;
@@ -144,34 +146,35 @@ void Stage::__render(const lime::ui::RenderContext& context) {
   // The display list draws here, over the background the window cleared.
 }
 
-void Stage::collect(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& into) {
-  auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+void Stage::collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,
+                    std::vector<std::shared_ptr<DisplayObject>>& into) {
+  auto* container = object.asContainer();
   if (!container) return;
   for (const auto& child : container->children()) {
-    into.push_back(child);
-    collect(*child, into);
+    if (wanted(*child)) into.push_back(child);
+    collect(*child, wanted, into);
   }
 }
 
 void Stage::runFrame(int deltaTime) {
+  static const std::string kEnterFrame = Event::ENTER_FRAME;
   guarded([&] {
-    // Objects added by a listener get their first "enterFrame" next frame.
-    walk_.clear();
-    collect(*this, walk_);
+    // Only the objects that listen are held; objects added by a listener get their
+    // first "enterFrame" next frame.
     std::vector<std::shared_ptr<DisplayObject>> objects;
     objects.swap(walk_);
-    Event enterFrame(Event::ENTER_FRAME);
-    if (hasEventListener(Event::ENTER_FRAME)) dispatchEvent(enterFrame);
-    for (const auto& object : objects) {
-      if (object->hasEventListener(Event::ENTER_FRAME)) object->dispatchEvent(enterFrame);
-    }
-
-    // The clips on the stage after the listeners ran move on.
     objects.clear();
-    collect(*this, objects);
-    for (const auto& object : objects) {
-      if (auto* clip = dynamic_cast<MovieClip*>(object.get()); clip && clip->isPlaying()) clip->advance(deltaTime);
-    }
+    collect(
+        *this, [](DisplayObject& object) { return object.hasEventListener(kEnterFrame); }, objects);
+    Event enterFrame(kEnterFrame);
+    if (hasEventListener(kEnterFrame)) dispatchEvent(enterFrame);
+    for (const auto& object : objects) object->dispatchEvent(enterFrame);
+
+    // The clips on the stage once the listeners have run move on.
+    objects.clear();
+    collect(
+        *this, [](DisplayObject& object) { return object.asMovieClip() != nullptr; }, objects);
+    for (const auto& object : objects) object->asMovieClip()->advance(deltaTime);
     objects.clear();
     walk_.swap(objects);
   });

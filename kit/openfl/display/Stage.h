@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,7 +70,9 @@ class Stage : public DisplayObjectContainer {
   template <typename Work>
   void guarded(Work&& work);
 
-  void collect(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& into);
+  // The objects below `object` that are wanted, in display-list order, parents first.
+  static void collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,
+                      std::vector<std::shared_ptr<DisplayObject>>& into);
   void onMouseMove(double x, double y);
   void onMouseButton(double x, double y, Press press);
   // The object mouse input at the stage point goes to: the stage when nothing else.
