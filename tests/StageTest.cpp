@@ -104,8 +104,9 @@ TEST_F(StageTest, StageEventsReachTheWholeSubtree) {
   std::vector<std::string> seen;
   for (auto& each : {outer, inner}) {
     for (const char* type : {Event::ADDED_TO_STAGE, Event::REMOVED_FROM_STAGE}) {
-      each->addEventListener(type, [&seen, each](Event& event) {
-        seen.push_back(event.type() + ":" + each->name + (each->stage() ? " on" : " off"));
+      // The object's own listener holds it by plain pointer: a shared one would keep it alive for ever.
+      each->addEventListener(type, [&seen, object = each.get()](Event& event) {
+        seen.push_back(event.type() + ":" + object->name + (object->stage() ? " on" : " off"));
       });
     }
   }
