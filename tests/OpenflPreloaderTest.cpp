@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "lime/ui/Window.h"
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
 #include "openfl/display/DefaultPreloader.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/display/Preloader.h"
+#include "openfl/display/Stage.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -59,6 +65,33 @@ TEST(OpenflPreloader, DefaultDisplayBar) {
   EXPECT_EQ(bar.percentLoaded(), 1);
   EXPECT_EQ(bar.loaded(), 300);
   EXPECT_EQ(bar.total(), 200);
+}
+
+using OpenflPreloaderOnStage = vesk::test::HeadlessApp;
+
+TEST_F(OpenflPreloaderOnStage, TheBarIsOnTheRootClipWhileItRunsCentredAndFilledByProgress) {
+  openfl::display::Application app;
+  app.createWindow(runtime::Dynamic::object());  // 800 by 600
+  openfl::display::Preloader preloader;
+  auto bar = preloader.display();
+  EXPECT_EQ(bar->parent(), openfl::Lib::current.get());
+  EXPECT_DOUBLE_EQ(bar->x(), 300);
+  EXPECT_DOUBLE_EQ(bar->y(), 295);
+
+  struct Case {
+    int loaded, total;
+    double filledTo;
+  };
+  for (const auto& c : std::vector<Case>{{0, 0, 0}, {150, 200, 150}, {400, 200, 200}}) {
+    preloader.update(c.loaded, c.total);
+    if (c.filledTo > 0) {
+      EXPECT_TRUE(bar->graphics().hitTestFill(c.filledTo - 1, 5)) << c.loaded;
+    }
+    EXPECT_FALSE(bar->graphics().hitTestFill(c.filledTo + 1, 5)) << c.loaded;
+  }
+  preloader.start();
+  EXPECT_EQ(bar->parent(), nullptr);
+  EXPECT_EQ(openfl::Lib::current->numChildren(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #pragma once
-// The stock preloader display: a progress bar over the window while the preload set
-// loads. For now it keeps what it is told; drawing comes with the display list.
+// The stock preloader display: a progress bar in the middle of the stage while the
+// preload set loads, an outline with a fill that grows with the bytes loaded.
+
+#include "openfl/display/Sprite.h"
 
 namespace openfl::display {
 
-class DefaultPreloader {
+class DefaultPreloader : public Sprite {
  public:
-  virtual ~DefaultPreloader() = default;
+  // The bar's size and colour.
+  static constexpr double kBarWidth = 200;
+  static constexpr double kBarHeight = 10;
+  static constexpr std::uint32_t kBarColor = 0x808080;
+
+  DefaultPreloader();
+  ~DefaultPreloader() override;
 
   // Bytes loaded of bytes total so far.
   virtual void onUpdate(int loaded, int total);
@@ -23,6 +31,9 @@ class DefaultPreloader {
   bool isUnloaded() const { return isUnloaded_; }
 
  private:
+  // Draws the bar for the progress so far, centred on the stage once on one.
+  void redraw();
+
   int loaded_ = 0;
   int total_ = 0;
   bool isLoaded_ = false;

@@ -1,10 +1,13 @@
 #include "openfl/display/Preloader.h"
 
+#include "openfl/Lib.h"
+#include "openfl/display/MovieClip.h"
+
 namespace openfl::display {
 
 Preloader::Preloader(std::shared_ptr<DefaultPreloader> display)
     : display_(display ? std::move(display) : std::make_shared<DefaultPreloader>()) {
-  // TODO(display list): add the display to openfl::Lib::current.
+  if (Lib::current) Lib::current->addChild(display_);
 }
 
 void Preloader::update(int loaded, int total) {
@@ -17,7 +20,7 @@ void Preloader::start() {
   complete_ = true;
   display_->onLoaded();
   display_->onUnload();
-  // TODO(display list): remove the display from openfl::Lib::current.
+  if (auto* parent = display_->parent()) parent->removeChild(display_);
   onComplete.dispatch();
 }
 

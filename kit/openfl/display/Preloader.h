@@ -1,6 +1,7 @@
 #pragma once
-// The display kit's preloader: shows a preloader display while the kit's preloader
-// runs, passes progress on to it, and on start() closes it and fires onComplete once.
+// The display kit's preloader: shows a preloader display (as a child of the root
+// clip) while the kit's preloader runs, passes progress on to it, and on start()
+// closes it, takes it down and fires onComplete once.
 
 #include <memory>
 
