@@ -270,6 +270,33 @@ TEST(CairoGraphicsTest, LineWidthFollowsItsScaleMode) {
   }
 }
 
+TEST(CairoGraphicsTest, PixelHintingPutsLinesOnWholePixels) {
+  struct Case {
+    double thickness, y;
+    bool hinted;
+    std::vector<int> opaqueRows;  // fully covered rows
+    int coveredRows;              // rows with any coverage
+  };
+  const std::vector<Case> cases = {
+      {1, 10, false, {}, 2},        // straddles two rows, half each
+      {1, 10, true, {10}, 1},       // odd width: on the pixel centre
+      {2, 10.3, false, {10}, 3},    // 9.3..11.3
+      {2, 10.3, true, {9, 10}, 2},  // even width: on the pixel edge
+      {3, 10.2, true, {9, 10, 11}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.thickness) + (c.hinted ? " hinted" : " free") + " at " + std::to_string(c.y));
+    Target t(20, 20, "hinting-" + std::to_string(int(c.thickness)) + (c.hinted ? "-hinted" : "-free"));
+    Graphics g;
+    g.lineStyle(c.thickness, 0, 1, c.hinted, LineScaleMode::NORMAL, CapsStyle::NONE);
+    g.moveTo(2, c.y);
+    g.lineTo(18, c.y);
+    t.draw(g);
+    EXPECT_EQ(coveredRows(t, 10), c.coveredRows);
+    for (int row : c.opaqueRows) EXPECT_EQ(t.at(10, row).a, 255) << "row " << row;
+  }
+}
+
 TEST(CairoGraphicsTest, AShapeScaledThreeTimesIsAsSharpAsOneDrawnThreeTimesAsLarge) {
   Graphics small;
   small.beginFill(0x336699);
