@@ -1,16 +1,20 @@
 // Rasterising a drawn shape of about 1,000 path segments (a filled, outlined wavy
 // ring: half straight lines, half quadratic curves) at 1x and 3x, against the same
 // outline laid straight into Cairo and filled and stroked there (the reference:
-// no drawing model, no style handling, no per-part state).
+// no drawing model, no style handling, no per-part state); and a bitmap fill with
+// and without the picture cache.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
+#include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 
 namespace {
@@ -104,6 +108,28 @@ void BM_ReferencePlainCairo(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_ReferencePlainCairo)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A 512 x 512 picture filling a rectangle of its size, drawn as a frame would draw
+// it: with the renderer's picture cache, and converting the picture every time.
+void BM_BitmapFill(benchmark::State& state) {
+  const bool cached = state.range(0) == 1;
+  auto image = std::make_shared<lime::graphics::Image>();
+  image->width = image->height = 512;
+  image->transparent = true;
+  image->pixels.resize(512 * 512 * 4);
+  for (std::size_t i = 0; i < image->pixels.size(); ++i) image->pixels[i] = static_cast<std::uint8_t>(i * 7);
+  openfl::display::Graphics shape;
+  shape.beginBitmapFill(std::make_shared<openfl::display::BitmapData>(image));
+  shape.drawRect(0, 0, 512, 512);
+  openfl::_internal::renderer::cairo::CairoBitmapCache cache;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512);
+  for (auto _ : state) {
+    openfl::_internal::renderer::cairo::CairoGraphics::render(shape, {}, surface, 1, cached ? &cache : nullptr);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_BitmapFill)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

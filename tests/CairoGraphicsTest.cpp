@@ -15,6 +15,7 @@
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 
+using openfl::_internal::renderer::cairo::CairoBitmapCache;
 using openfl::_internal::renderer::cairo::CairoGraphics;
 using openfl::display::CapsStyle;
 using openfl::display::GradientType;
@@ -349,17 +350,36 @@ TEST(CairoGraphicsTest, BitmapFillsTileOrStretchTheirEdges) {
       {"repeat", true, {{{1, 1}, kRed}, {{5, 1}, kGreen}, {{9, 1}, kRed}, {{13, 13}, kBlack}, {{9, 5}, kBlue}}},
       {"clamp", false, {{{1, 1}, kRed}, {{5, 1}, kGreen}, {{9, 1}, kGreen}, {{15, 15}, kBlack}, {{1, 15}, kBlue}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Target t(16, 16, std::string("bitmap-") + c.name);
-    Graphics g;
-    g.beginBitmapFill(bitmap, Matrix(4, 0, 0, 4, 0, 0), c.repeat, false);
-    g.drawRect(0, 0, 16, 16);
-    t.draw(g);
-    for (const auto& [point, pixel] : c.expected) {
-      EXPECT_TRUE(near(t.at(point.first, point.second), pixel)) << point.first << "," << point.second;
+  CairoBitmapCache cache;
+  for (CairoBitmapCache* bitmaps : {static_cast<CairoBitmapCache*>(nullptr), &cache, &cache}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (bitmaps ? " cached" : ""));
+      Target t(16, 16, std::string("bitmap-") + c.name);
+      Graphics g;
+      g.beginBitmapFill(bitmap, Matrix(4, 0, 0, 4, 0, 0), c.repeat, false);
+      g.drawRect(0, 0, 16, 16);
+      CairoGraphics::render(g, Matrix(), t.surface(), 1, bitmaps);
+      for (const auto& [point, pixel] : c.expected) {
+        EXPECT_TRUE(near(t.at(point.first, point.second), pixel)) << point.first << "," << point.second;
+      }
     }
   }
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(CairoGraphicsTest, TheBitmapCacheLetsGoOfPicturesThatAreGone) {
+  CairoBitmapCache cache;
+  auto first = std::make_shared<lime::graphics::Image>(checker());
+  auto second = std::make_shared<lime::graphics::Image>(checker());
+  cairo_surface_t* surface = cache.surfaceFor(first);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(cache.surfaceFor(first), surface);
+  cache.surfaceFor(second);
+  EXPECT_EQ(cache.size(), 2u);
+  first.reset();
+  cache.surfaceFor(second);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.surfaceFor(std::make_shared<lime::graphics::Image>()), nullptr);  // empty picture
 }
 
 TEST(CairoGraphicsTest, SmoothBitmapFillsBlendBetweenPixels) {

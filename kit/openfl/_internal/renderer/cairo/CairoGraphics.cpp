@@ -140,34 +140,8 @@ cairo_pattern_t* gradientPattern(const display::GraphicsGradientFill& fill) {
   return pattern;
 }
 
-// The picture as a premultiplied ARGB32 surface; null for an empty picture.
-cairo_surface_t* bitmapSurface(const lime::graphics::Image& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-    return nullptr;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  unsigned char* base = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t* p = image.pixel(x, y);
-      std::uint32_t a = image.transparent ? p[3] : 255;
-      auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
 // Sets the fill's paint as the source; false when it paints nothing.
-bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill) {
+bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill, CairoBitmapCache* bitmaps) {
   if (const auto* solid = std::get_if<display::GraphicsSolidFill>(&fill)) {
     Rgb c = toRgb(solid->color);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, solid->alpha);
@@ -182,8 +156,11 @@ bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill) {
     return true;
   }
   const auto& bitmap = std::get<display::GraphicsBitmapFill>(fill);
-  if (!bitmap.bitmapData || !bitmap.bitmapData->image() || !invertible(bitmap.matrix)) return false;
-  cairo_surface_t* surface = bitmapSurface(*bitmap.bitmapData->image());
+  if (!bitmap.bitmapData || !invertible(bitmap.matrix)) return false;
+  std::shared_ptr<lime::graphics::Image> image = bitmap.bitmapData->image();
+  if (!image) return false;
+  cairo_surface_t* surface =
+      bitmaps ? cairo_surface_reference(bitmaps->surfaceFor(image)) : CairoBitmapCache::convert(*image);
   if (!surface) return false;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
   cairo_surface_destroy(surface);
@@ -196,9 +173,9 @@ bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill) {
   return true;
 }
 
-void fillPart(cairo_t* cr, const display::GraphicsFillPart& part) {
+void fillPart(cairo_t* cr, const display::GraphicsFillPart& part, CairoBitmapCache* bitmaps) {
   if (!part.path.hasSegments()) return;
-  if (!setFillSource(cr, part.fill)) return;
+  if (!setFillSource(cr, part.fill, bitmaps)) return;
   cairo_new_path(cr);
   addPath(cr, part.path, false, false, 0);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -278,7 +255,7 @@ void strokePart(cairo_t* cr, const display::GraphicsStrokePart& part, const geom
 }  // namespace
 
 void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix& transform, cairo_t* context,
-                           double deviceScale) {
+                           double deviceScale, CairoBitmapCache* bitmaps) {
   if (graphics.empty() || cairo_status(context) != CAIRO_STATUS_SUCCESS) return;
   // A singular matrix would put the context into an error state for good.
   if (!invertible(transform)) return;
@@ -291,7 +268,7 @@ void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix
   cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
   for (const display::GraphicsPart& part : graphics.parts()) {
     if (const auto* fill = std::get_if<display::GraphicsFillPart>(&part)) {
-      fillPart(context, *fill);
+      fillPart(context, *fill, bitmaps);
     } else {
       strokePart(context, std::get<display::GraphicsStrokePart>(part), full, deviceScale);
     }
@@ -301,9 +278,9 @@ void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix
 }
 
 void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix& transform, cairo_surface_t* target,
-                           double deviceScale) {
+                           double deviceScale, CairoBitmapCache* bitmaps) {
   cairo_t* context = cairo_create(target);
-  render(graphics, transform, context, deviceScale);
+  render(graphics, transform, context, deviceScale, bitmaps);
   cairo_destroy(context);
   cairo_surface_flush(target);
 }

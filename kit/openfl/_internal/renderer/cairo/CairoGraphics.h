@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/geom/Matrix.h"
 
@@ -17,13 +18,14 @@ class CairoGraphics {
   // `deviceScale` is the part of the transform that comes from the screen: lines of
   // scale mode "none" are their thickness times it in target pixels. A transform that
   // is not invertible draws nothing (the drawing has no area). The context's state is
-  // left as it was.
+  // left as it was. Bitmap fills take their surfaces from `bitmaps` when given, else
+  // convert their pictures for this call alone.
   static void render(const display::Graphics& graphics, const geom::Matrix& transform, cairo_t* context,
-                     double deviceScale = 1);
+                     double deviceScale = 1, CairoBitmapCache* bitmaps = nullptr);
 
   // The same onto an ARGB32 (premultiplied) image surface; flushes it afterwards.
   static void render(const display::Graphics& graphics, const geom::Matrix& transform, cairo_surface_t* target,
-                     double deviceScale = 1);
+                     double deviceScale = 1, CairoBitmapCache* bitmaps = nullptr);
 };
 
 }  // namespace openfl::_internal::renderer::cairo
