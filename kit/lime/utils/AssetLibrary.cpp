@@ -129,7 +129,7 @@ bool isEmpty(const AssetContent& content) {
 AssetContent readForLoad(const std::string& type, const std::optional<std::string>& path) {
   // An id with nothing to read from has no cause to give.
   if (!path) throw runtime::Error(std::string());
-  auto bytes = readFile(*path);
+  auto bytes = readFileForLoad(*path);
   if (!bytes) throw runtime::Error("Cannot read file \"" + *path + "\"");
   // An empty text or binary file stores nothing: a lookup then gives null for it, as
   // it does for one that is not preloaded.
