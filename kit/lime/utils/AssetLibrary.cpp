@@ -279,48 +279,53 @@ std::string AssetLibrary::resolvePath(std::string path) {
 
 // --- bundles ---
 
-std::optional<std::shared_ptr<AssetManifest>> AssetLibrary::bundleManifest(const AssetBundle& bundle) {
-  auto found = bundle.data.find("library.json");
-  if (found == bundle.data.end()) return std::nullopt;
-  if (!found->second) return std::shared_ptr<AssetManifest>();
-  return AssetManifest::fromBytes(*found->second, std::nullopt);
+AssetLibrary::BundleDescription AssetLibrary::describeBundle(const Bytes* libraryJson) {
+  if (!libraryJson) return {};
+  auto manifest = AssetManifest::fromBytes(*libraryJson, std::nullopt);
+  return {true, std::move(manifest)};
 }
 
-std::vector<AssetLibrary::BundleEntry> AssetLibrary::bundleEntries(const AssetBundle& bundle,
-                                                                   const AssetManifest* manifest) {
-  std::vector<BundleEntry> entries;
+std::vector<AssetLibrary::BundleFile> AssetLibrary::bundleFiles(const std::vector<std::string>& names,
+                                                                const AssetManifest* manifest) {
+  std::map<std::string_view, std::size_t> lastEntry;
+  for (std::size_t i = 0; i < names.size(); ++i) lastEntry[names[i]] = i;
+  std::vector<BundleFile> files;
   if (!manifest) {
     std::set<std::string_view> seen;
-    for (const auto& name : bundle.paths) {
-      if (!seen.insert(name).second) continue;
-      auto found = bundle.data.find(name);
-      entries.push_back({name, std::string(AssetType::BINARY), found == bundle.data.end() ? nullptr : found->second});
+    for (const auto& name : names) {
+      if (seen.insert(name).second) files.push_back({name, std::string(AssetType::BINARY), lastEntry[name]});
     }
-    return entries;
+    return files;
   }
   for (const auto& asset : manifest->assets.elements()) {
     auto key = AssetManifest::entryKey(asset);
     if (!key) continue;
-    SharedBytes bytes;
+    std::optional<std::size_t> entry;
     if (key->path) {
-      auto found = bundle.data.find(*key->path);
-      if (found != bundle.data.end()) bytes = found->second;
+      if (auto found = lastEntry.find(*key->path); found != lastEntry.end()) entry = found->second;
     }
-    entries.push_back(
-        {std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY), std::move(bytes)});
+    files.push_back({std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY), entry});
   }
-  return entries;
+  return files;
 }
 
-AssetLibrary::DecodedEntry AssetLibrary::decodeBundleEntry(const BundleEntry& entry) {
-  // An undecodable picture, sound or font stores nothing, like a missing file.
-  return {entry.id, entry.type, decodeContent(entry.type.value_or(AssetType::BINARY), entry.bytes)};
+AssetLibrary::DecodedFile AssetLibrary::decodeBundleFile(const BundleFile& file, const std::string& path,
+                                                         const SharedBytes& bytes) {
+  const std::string type = file.type.value_or(AssetType::BINARY);
+  AssetContent content = decodeContent(type, bytes);
+  // A file the archive lacks stores nothing, like a listed file that is missing; one
+  // that is there and cannot be decoded is a broken bundle.
+  if (bytes && isEmpty(content)) {
+    if (type == AssetType::IMAGE) throw runtime::Error("Cannot decode picture \"" + path + "\"");
+    if (isSoundType(type)) throw runtime::Error("Cannot decode sound \"" + path + "\"");
+    if (type == AssetType::FONT) throw runtime::Error("Cannot read font \"" + path + "\"");
+  }
+  return {file.id, file.type, std::move(content)};
 }
 
-std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(
-    const std::optional<std::shared_ptr<AssetManifest>>& manifest) {
-  if (!manifest) return std::make_shared<AssetLibrary>();
-  auto library = fromManifest(*manifest);
+std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(const BundleDescription& description) {
+  if (!description.present) return std::make_shared<AssetLibrary>();
+  auto library = fromManifest(description.manifest);
   if (!library) return nullptr;
   // A bundle's entries hold their files already; their preload flags and sizes do
   // not apply.
@@ -329,19 +334,9 @@ std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(
   return library;
 }
 
-void AssetLibrary::addBundleEntry(DecodedEntry entry) {
-  entryFor(entry.id).type = entry.type;
-  if (!std::holds_alternative<std::monostate>(entry.content)) store(entry.id, std::move(entry.content));
-}
-
-std::shared_ptr<AssetLibrary> AssetLibrary::fromBundle(const AssetBundle& bundle) {
-  auto manifest = bundleManifest(bundle);
-  auto library = libraryForBundle(manifest);
-  if (!library) return nullptr;
-  for (const auto& entry : bundleEntries(bundle, manifest ? manifest->get() : nullptr)) {
-    library->addBundleEntry(decodeBundleEntry(entry));
-  }
-  return library;
+void AssetLibrary::addBundleFile(DecodedFile file) {
+  entryFor(file.id).type = file.type;
+  if (!std::holds_alternative<std::monostate>(file.content)) store(file.id, std::move(file.content));
 }
 
 // --- lookups ---
