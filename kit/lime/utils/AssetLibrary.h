@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lime/app/Future.h"
+#include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Dynamic.h"
 
@@ -182,7 +183,22 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   Entry& entryFor(const std::string& id);
   const Entry* findEntry(std::string_view id) const;
   std::optional<std::string> filePath(std::string_view id) const;
-  bool isStored(const std::string& id, std::string_view type) const;
+  bool isStored(const std::string& id, AssetKind kind) const;
+
+  // --- the steps of load() ---
+
+  // A preloaded file left to read on a worker.
+  struct FileRead {
+    std::string id;
+    AssetKind kind;
+    std::optional<std::string> path;
+    int size;
+  };
+  // Counts what is stored already and stores what content classes give, on the
+  // loop; the files left to read.
+  std::vector<FileRead> takeWhatIsAtHand();
+  void startReads(const std::shared_ptr<LoadState>& state, std::vector<FileRead> reads);
+  void finishLoad(const std::shared_ptr<LoadState>& state);
   void store(const std::string& id, AssetContent content);
   void recomputeBytesTotal();
 
