@@ -66,15 +66,12 @@ void registerAndLoad(const std::string& id, LibraryPromise promise, const std::s
     // with the error's text instead of taking the event loop down.
     return fail(id, promise, LoadWork::describe(std::current_exception()));
   }
-  ownLoad.onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
-      .onComplete([id, promise](const std::shared_ptr<AssetLibrary>& loaded) mutable {
-        forget(id, promise);
-        promise.complete(loaded);
-      })
-      .onError([id, promise](const runtime::Dynamic& error) mutable {
-        forget(id, promise);
-        promise.error(error);
-      });
+  // Settled either way, the load is no longer pending.
+  ownLoad.onError([id, promise](const runtime::Dynamic&) { forget(id, promise); });
+  promise.follow(ownLoad, [id, promise](const std::shared_ptr<AssetLibrary>& loaded) {
+    forget(id, promise);
+    return loaded;
+  });
 }
 
 // Makes a library from a manifest, on the loop; null (after the failure is reported)
