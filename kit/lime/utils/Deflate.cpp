@@ -17,6 +17,8 @@ namespace {
 // Deflate cannot expand data by more than about 1032 to 1: a larger hint is a lie
 // and is not worth an allocation.
 constexpr std::size_t kMaxRatio = 1032;
+// Entries up to this size inflate into a per-thread buffer first.
+constexpr std::size_t kSmallEntry = 4 * 1024 * 1024;
 // The counting pass's scratch output; zlib keeps its own window, so it is reused.
 constexpr std::size_t kScratch = 64 * 1024;
 
@@ -45,6 +47,34 @@ libdeflate_decompressor* threadDecompressor() {
       libdeflate_alloc_decompressor());
   if (!decompressor) throw runtime::Error("Invalid Deflate data: cannot start inflater");
   return decompressor.get();
+}
+
+// The stream inflated into exactly `inflated` bytes, or nothing when it gives
+// another count or fails; `consumed` receives its length.
+std::optional<Bytes> inflateWithLibdeflate(const std::uint8_t* data, std::size_t size, std::size_t inflated,
+                                           std::size_t* consumed) {
+  std::size_t actualIn = 0;
+  std::size_t actualOut = 0;
+  if (inflated <= kSmallEntry) {
+    // Inflated into a reused buffer and copied out once it checks out: a stated size
+    // that turns out wrong costs no fresh zeroed buffer.
+    thread_local Bytes scratch(kSmallEntry);
+    if (libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, scratch.data(), inflated, &actualIn,
+                                         &actualOut) != LIBDEFLATE_SUCCESS ||
+        actualOut != inflated) {
+      return std::nullopt;
+    }
+    if (consumed) *consumed = actualIn;
+    return Bytes(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(inflated));
+  }
+  Bytes out(inflated);
+  if (libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, out.data(), out.size(), &actualIn,
+                                       &actualOut) != LIBDEFLATE_SUCCESS ||
+      actualOut != inflated) {
+    return std::nullopt;
+  }
+  if (consumed) *consumed = actualIn;
+  return out;
 }
 
 // Inflates a stream zlib has measured into a buffer of its size.
@@ -112,27 +142,13 @@ Deflate::Extent Deflate::measure(const std::uint8_t* data, std::size_t size, std
 
 std::optional<Bytes> Deflate::inflateExact(const std::uint8_t* data, std::size_t size, std::size_t inflated) {
   if (!plausible(size, inflated)) return std::nullopt;
-  Bytes out(inflated);
-  std::size_t actualIn = 0;
-  std::size_t actualOut = 0;
-  libdeflate_result result =
-      libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, out.data(), out.size(), &actualIn, &actualOut);
-  if (result != LIBDEFLATE_SUCCESS || actualOut != inflated) return std::nullopt;
-  return out;
+  return inflateWithLibdeflate(data, size, inflated, nullptr);
 }
 
 Bytes Deflate::inflateRaw(const std::uint8_t* data, std::size_t size, std::size_t* consumed, std::size_t sizeHint) {
   // With only the hint known, libdeflate must also tell where the stream ends.
   if (sizeHint > 0 && plausible(size, sizeHint)) {
-    Bytes out(sizeHint);
-    std::size_t actualIn = 0;
-    std::size_t actualOut = 0;
-    if (libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, out.data(), out.size(), &actualIn,
-                                         &actualOut) == LIBDEFLATE_SUCCESS &&
-        actualOut == sizeHint) {
-      if (consumed) *consumed = actualIn;
-      return out;
-    }
+    if (auto out = inflateWithLibdeflate(data, size, sizeHint, consumed)) return std::move(*out);
   }
   // The hint was missing or wrong: count first, then fill a buffer of the right size.
   Extent extent = measure(data, size, SIZE_MAX - 1);
