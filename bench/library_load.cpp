@@ -5,12 +5,14 @@
 //   parallel on the kit's worker threads, results stored on the loop).
 // Reference/1 and Reference/4: the same work with nothing else, on one thread and
 //   split ideally over four (the kit's worker count): read the file, inflate every
-//   entry with zlib, decode every picture with libspng.
+//   entry with libdeflate, decode every picture with libspng (the libraries the kit
+//   uses).
 //
 // The bundle is written once per run into a fresh temporary folder. At the end the
 // wall times and their ratios are printed, with the machine's hardware threads.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <spng.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -191,20 +193,16 @@ std::vector<RawEntry> rawEntries(const Bytes& file) {
   return entries;
 }
 
-// Inflates one entry with zlib and decodes it with libspng when it is a picture:
+// Inflates one entry with libdeflate and decodes it with libspng when it is a picture:
 // true when that worked.
 bool inflateAndDecode(const RawEntry& e, Bytes& out, std::vector<std::uint8_t>& pixels) {
   out.assign(e.uncompressed, 0);
   if (e.method == 8) {
-    z_stream z{};
-    inflateInit2(&z, -MAX_WBITS);
-    z.next_in = const_cast<Bytef*>(e.data);
-    z.avail_in = e.compressed;
-    z.next_out = out.data();
-    z.avail_out = e.uncompressed;
-    int result = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    if (result != Z_STREAM_END) return false;
+    thread_local libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (libdeflate_deflate_decompress(inflater, e.data, e.compressed, out.data(), out.size(), nullptr) !=
+        LIBDEFLATE_SUCCESS) {
+      return false;
+    }
   } else {
     std::memcpy(out.data(), e.data, e.compressed);
   }
@@ -220,7 +218,7 @@ bool inflateAndDecode(const RawEntry& e, Bytes& out, std::vector<std::uint8_t>& 
   return decoded;
 }
 
-// The references: the file read, then every entry inflated with zlib and every
+// The references: the file read, then every entry inflated with libdeflate and every
 // picture decoded with libspng, on `threads` threads that take entries in turn
 // (one thread: all in archive order; four: the ideal split of the same work).
 void Reference(benchmark::State& state) {
