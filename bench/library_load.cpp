@@ -3,17 +3,21 @@
 // Registry: Assets::loadLibrary through the event loop, the way the player loads
 //   its movie (the archive is read and inflated on a worker, the pictures decoded in
 //   parallel on the kit's worker threads, results stored on the loop).
-// OneThread: the same work on one thread, with nothing else: read the file, inflate
-//   every entry with zlib, decode every picture with libspng.
+// Reference/1 and Reference/4: the same work with nothing else, on one thread and
+//   split ideally over four (the kit's worker count): read the file, inflate every
+//   entry with libdeflate, decode every picture with libspng (the libraries the kit
+//   uses).
 //
 // The bundle is written once per run into a fresh temporary folder. At the end the
-// two wall times and their ratio are printed, with the machine's hardware threads.
+// wall times and their ratios are printed, with the machine's hardware threads.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <spng.h>
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -166,60 +170,81 @@ void RegistryLoad(benchmark::State& state) {
 std::uint32_t le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
-// The reference: one thread, zlib and libspng only. The archive's local headers
-// carry the sizes (the writer seeks back to fill them in).
-void OneThread(benchmark::State& state) {
+// One archive entry as the references find it through the local headers.
+struct RawEntry {
+  std::string name;
+  std::uint16_t method;
+  const std::uint8_t* data;
+  std::uint32_t compressed;
+  std::uint32_t uncompressed;
+};
+
+std::vector<RawEntry> rawEntries(const Bytes& file) {
+  std::vector<RawEntry> entries;
+  std::size_t at = 0;
+  while (at + 30 <= file.size() && le32(&file[at]) == 0x04034B50u) {
+    const std::uint8_t* h = &file[at];
+    RawEntry e{std::string(reinterpret_cast<const char*>(h + 30), le16(h + 26)), le16(h + 8), nullptr, le32(h + 18),
+               le32(h + 22)};
+    e.data = h + 30 + le16(h + 26) + le16(h + 28);
+    at += 30 + le16(h + 26) + le16(h + 28) + e.compressed;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+// Inflates one entry with libdeflate and decodes it with libspng when it is a picture:
+// true when that worked.
+bool inflateAndDecode(const RawEntry& e, Bytes& out, std::vector<std::uint8_t>& pixels) {
+  out.assign(e.uncompressed, 0);
+  if (e.method == 8) {
+    thread_local libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (libdeflate_deflate_decompress(inflater, e.data, e.compressed, out.data(), out.size(), nullptr) !=
+        LIBDEFLATE_SUCCESS) {
+      return false;
+    }
+  } else {
+    std::memcpy(out.data(), e.data, e.compressed);
+  }
+  if (e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".png") != 0) return true;
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, out.data(), out.size());
+  size_t size = 0;
+  spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  pixels.assign(size, 0);
+  bool decoded = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+  spng_ctx_free(ctx);
+  benchmark::DoNotOptimize(pixels.data());
+  return decoded;
+}
+
+// The references: the file read, then every entry inflated with libdeflate and every
+// picture decoded with libspng, on `threads` threads that take entries in turn
+// (one thread: all in archive order; four: the ideal split of the same work).
+void Reference(benchmark::State& state) {
   const std::string& bundle = fixture().bundle;
+  const int threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
     auto file = lime::utils::readFile(bundle);
     if (!file) {
       state.SkipWithError("cannot read bundle");
       break;
     }
-    std::map<std::string, Bytes> entries;
-    std::size_t at = 0;
-    while (at + 30 <= file->size() && le32(&(*file)[at]) == 0x04034B50u) {
-      const std::uint8_t* h = &(*file)[at];
-      std::uint16_t method = le16(h + 8);
-      std::uint32_t compressed = le32(h + 18);
-      std::uint32_t uncompressed = le32(h + 22);
-      std::uint16_t nameLength = le16(h + 26);
-      std::uint16_t extraLength = le16(h + 28);
-      std::string name(reinterpret_cast<const char*>(h + 30), nameLength);
-      const std::uint8_t* data = h + 30 + nameLength + extraLength;
-      Bytes out(uncompressed);
-      if (method == 8) {
-        z_stream z{};
-        inflateInit2(&z, -MAX_WBITS);
-        z.next_in = const_cast<Bytef*>(data);
-        z.avail_in = compressed;
-        z.next_out = out.data();
-        z.avail_out = uncompressed;
-        int result = inflate(&z, Z_FINISH);
-        inflateEnd(&z);
-        if (result != Z_STREAM_END) {
-          state.SkipWithError("inflate failed");
-          return;
-        }
-      } else {
-        std::memcpy(out.data(), data, compressed);
+    std::vector<RawEntry> entries = rawEntries(*file);
+    std::vector<Bytes> outputs(entries.size());
+    std::vector<std::vector<std::uint8_t>> pictures(entries.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> ok{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next++) < entries.size();) {
+        if (inflateAndDecode(entries[i], outputs[i], pictures[i])) ++ok;
       }
-      entries[name] = std::move(out);
-      at += 30 + nameLength + extraLength + compressed;
-    }
-    int decoded = 0;
-    for (const auto& [name, bytes] : entries) {
-      if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
-      spng_ctx* ctx = spng_ctx_new(0);
-      spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-      size_t size = 0;
-      spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-      std::vector<std::uint8_t> pixels(size);
-      if (spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0) == 0) ++decoded;
-      spng_ctx_free(ctx);
-      benchmark::DoNotOptimize(pixels.data());
-    }
-    if (decoded != kPictures || entries["description.txt"].size() != kTextBytes) {
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& thread : pool) thread.join();
+    if (ok != int(entries.size()) || entries.size() < kPictures + 1) {
       state.SkipWithError("reference incomplete");
       break;
     }
@@ -227,7 +252,7 @@ void OneThread(benchmark::State& state) {
 }
 
 BENCHMARK(RegistryLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(OneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(Reference)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // Keeps the wall time per iteration of each run, to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -249,11 +274,14 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto registry = reporter.wall.find("RegistryLoad/iterations:8/real_time");
-  auto reference = reporter.wall.find("OneThread/iterations:8/real_time");
-  if (registry != reporter.wall.end() && reference != reporter.wall.end()) {
-    std::printf("hardware threads: %u\nregistry %.1f ms, one thread %.1f ms, registry / one thread = %.2f\n",
-                std::thread::hardware_concurrency(), registry->second, reference->second,
-                registry->second / reference->second);
+  auto oneThread = reporter.wall.find("Reference/1/iterations:8/real_time");
+  auto fourThreads = reporter.wall.find("Reference/4/iterations:8/real_time");
+  if (registry != reporter.wall.end() && oneThread != reporter.wall.end() && fourThreads != reporter.wall.end()) {
+    std::printf(
+        "hardware threads: %u\nregistry %.1f ms, one thread %.1f ms, four threads %.1f ms\n"
+        "registry / one thread = %.2f, registry / four threads = %.2f\n",
+        std::thread::hardware_concurrency(), registry->second, oneThread->second, fourThreads->second,
+        registry->second / oneThread->second, registry->second / fourThreads->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -1,13 +1,31 @@
 // Opening a deflated bundle (8 entries of 512 KiB) against the floor: zlib inflating
-// the same streams into buffers already sized for them. The ratio is the reader's own overhead (parsing,
-// buffer growth, copies).
+// the same streams into buffers already sized for them. The ratio is the reader's
+// own overhead (parsing, buffer growth, copies).
+// The inflaters alone on a description-shaped text of 5 MB: zlib into a buffer of
+// the right size against the kit's inflater.
+// Reading a 32 MB file: readFile against one plain read into a buffer sized from
+// the file's length.
+//
+// Freed memory is kept by the allocator (see main), so every side reuses its pages
+// instead of timing fresh page faults; the faults per iteration are reported.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "lime/utils/AssetBundle.h"
+#include "lime/utils/Deflate.h"
 
 namespace {
 
@@ -117,6 +135,128 @@ void BM_AssetBundleFromBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_AssetBundleFromBytes)->Unit(benchmark::kMillisecond);
 
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Page faults per iteration, so a figure that is mostly faults shows as such.
+class FaultCounter {
+ public:
+  explicit FaultCounter(benchmark::State& state) : state_(state), start_(minorFaults()) {}
+  ~FaultCounter() {
+    state_.counters["faults"] = benchmark::Counter(double(minorFaults() - start_), benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  benchmark::State& state_;
+  long start_;
+};
+
+// Words, numbers and line breaks, as the movie's description reads.
+Bytes description() {
+  static const char* words[] = {"frame", "symbol", "timeline", "bitmap", "matrix", "label",
+                                "depth", "clip",   "stage",    "sound",  "loop",   "scene"};
+  std::string text;
+  std::uint32_t seed = 12345;
+  while (text.size() < 5u * 1024 * 1024) {
+    seed = seed * 1664525u + 1013904223u;
+    text += words[(seed >> 24) % 12];
+    text += (seed >> 8) % 9 == 0 ? "\n" : " ";
+    if ((seed >> 16) % 5 == 0) text += std::to_string(seed % 100000);
+  }
+  return Bytes(text.begin(), text.end());
+}
+
+const Stream& text() {
+  static const Stream stream = [] {
+    Bytes plain = description();
+    return Stream{deflateRaw(plain), plain.size()};
+  }();
+  return stream;
+}
+
+void BM_TextZlib(benchmark::State& state) {
+  const Stream& s = text();
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    Bytes out(s.size);
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    stream.next_in = const_cast<Bytef*>(s.packed.data());
+    stream.avail_in = static_cast<uInt>(s.packed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) state.SkipWithError("zlib failed");
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * s.size);
+}
+BENCHMARK(BM_TextZlib)->Unit(benchmark::kMillisecond);
+
+void BM_TextKitInflater(benchmark::State& state) {
+  const Stream& s = text();
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    auto out = lime::utils::Deflate::inflateExact(s.packed.data(), s.packed.size(), s.size);
+    if (!out) state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out->data());
+  }
+  state.SetBytesProcessed(state.iterations() * s.size);
+}
+BENCHMARK(BM_TextKitInflater)->Unit(benchmark::kMillisecond);
+
+// The 32 MB file, written once into the temporary folder.
+const std::string& bigFile() {
+  static const std::string path = [] {
+    std::string path = (std::filesystem::temp_directory_path() / ("vesk-bench-" + std::to_string(getpid()))).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Bytes chunk = content(3);
+    for (std::size_t written = 0; written < 32u * 1024 * 1024; written += chunk.size()) {
+      std::fwrite(chunk.data(), 1, chunk.size(), file);
+    }
+    std::fclose(file);
+    return path;
+  }();
+  return path;
+}
+
+void BM_ReadPlain(benchmark::State& state) {
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    int fd = open(bigFile().c_str(), O_RDONLY);
+    struct stat status {};
+    fstat(fd, &status);
+    Bytes bytes(status.st_size);
+    if (read(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) state.SkipWithError("short read");
+    close(fd);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFile(benchmark::State& state) {
+  FaultCounter faults(state);
+  for (auto _ : state) {
+    auto bytes = lime::utils::readFile(bigFile());
+    if (!bytes) state.SkipWithError("cannot read");
+    benchmark::DoNotOptimize(bytes->data());
+  }
+}
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Large blocks from the heap, kept after free: the figures are the work, not the
+  // kernel handing out fresh pages.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(bigFile().c_str());
+  return 0;
+}

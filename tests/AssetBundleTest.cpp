@@ -138,6 +138,43 @@ TEST_F(ZipArchives, AcceptedOddities) {
   }
 }
 
+TEST_F(ZipArchives, SizesOutsideTheHeaderAreNotCompared) {
+  // A streamed stored entry's length is its header's; the descriptor is skipped.
+  Bytes descriptorDisagrees = archive("infozip-stream-stored.zip");
+  Entry first = layout("infozip-stream-stored.zip").entries[0];
+  descriptorDisagrees[first.data + first.size + 8] ^= 1;
+  // A deflated entry whose header gives a wrong inflated size, too small or too big.
+  Bytes headerTooSmall = archive("python-deflated.zip");
+  Bytes headerTooBig = headerTooSmall;
+  Entry second = layout("python-deflated.zip").entries[1];
+  headerTooSmall[second.header + 22] ^= 0x40;
+  headerTooBig[second.header + 25] = 0x7F;
+
+  for (const Bytes* bytes : {&descriptorDisagrees, &headerTooSmall, &headerTooBig}) {
+    auto bundle = AssetBundle::fromBytes(*bytes);
+    EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles));
+    for (const auto& file : kFiles) EXPECT_TRUE(*bundle->data.at(file) == source(file)) << file;
+  }
+}
+
+// Each layout names the entry that takes the total past the limit, before inflating
+// it, and reads the same archive whole under a limit it fits.
+TEST_F(ZipArchives, InflatingPastTheLimitNamesTheEntry) {
+  const std::string refused = "Zip entry \"zeros.bin\" takes the bundle past its inflated size limit of ";
+  for (const char* name : {"bomb.zip", "bomb-stream.zip", "bomb-understated.zip"}) {
+    SCOPED_TRACE(name);
+    Bytes bytes = archive(name);
+    // The limit is the total: the small entry before it counts too.
+    const std::size_t justShort = (1 << 20) + 899;
+    EXPECT_EQ(errorOf([&] { AssetBundle::fromBytes(bytes, justShort); }),
+              refused + std::to_string(justShort) + " bytes");
+    auto bundle = AssetBundle::fromBytes(bytes, justShort + 1);
+    EXPECT_EQ(bundle->data.at("zeros.bin")->size(), std::size_t{1} << 20);
+    EXPECT_EQ(bundle->data.at("pad.txt")->size(), 900u);
+  }
+  EXPECT_GE(AssetBundle::inflatedLimit(), std::size_t{256} << 20);
+}
+
 TEST_F(ZipArchives, FaultyArchivesRaiseTheirErrors) {
   Bytes badSignature = archive("python-stored.zip");
   badSignature[0] = 'X';
@@ -149,18 +186,12 @@ TEST_F(ZipArchives, FaultyArchivesRaiseTheirErrors) {
   junkAfterEntries.resize(layout("python-stored.zip").central);
   junkAfterEntries.insert(junkAfterEntries.end(), {'j', 'u', 'n', 'k', 0, 0});
 
-  // A streamed stored entry whose descriptor disagrees with its header's size.
-  Bytes descriptorDisagrees = archive("infozip-stream-stored.zip");
-  Entry first = layout("infozip-stream-stored.zip").entries[0];
-  descriptorDisagrees[first.data + first.size + 8] ^= 1;
-
   struct Case {
     const char* what;
     Bytes bytes;
     const char* text;
   } cases[] = {
       {"bad signature", badSignature, "Invalid Zip Data"},
-      {"stored entry's descriptor gives another size", descriptorDisagrees, "Invalid Zip Data"},
       {"junk after the last entry", junkAfterEntries, "Invalid Zip Data"},
       {"data descriptor in place of a header", descriptorFirst, "Invalid Zip Data"},
       {"bzip2 (method 12)", archive("bzip2.zip"), "Unsupported compression 12"},

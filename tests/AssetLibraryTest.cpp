@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lime/graphics/Image.h"
@@ -10,6 +11,7 @@
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/Assets.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "runtime/Type.h"
@@ -329,7 +331,45 @@ TEST(AssetLibrary, LibraryTypesByDottedName) {
   EXPECT_FALSE(AssetLibrary::fromManifest(nullptr));
 }
 
-TEST_F(AssetLibraryFiles, FromBundleStoresFilesByType) {
+// A bundle opens the same way with the kit's worker threads (an event loop on the
+// calling thread) and one after another on a thread without an event loop.
+class BundleRoad : public RegistryTest {
+ protected:
+  struct Outcome {
+    std::shared_ptr<AssetLibrary> library;
+    std::string error;
+  };
+  enum class Driver { Pooled, OneThread };
+
+  Outcome open(Driver driver, const std::string& path) {
+    reset();
+    lime::utils::Assets::bundlePaths["b"] = path;
+    if (driver == Driver::Pooled) {
+      auto future = lime::utils::Assets::loadLibrary("b");
+      settle(future);
+      return outcomeOf(future);
+    }
+    Outcome outcome;
+    std::thread([&] {
+      auto future = lime::utils::Assets::loadLibrary("b");
+      // Without a loop every step has run before loadLibrary returns.
+      if (!future.isComplete() && !future.isError())
+        outcome.error = "not settled";
+      else
+        outcome = outcomeOf(future);
+    }).join();
+    return outcome;
+  }
+
+  static Outcome outcomeOf(const LibraryFuture& future) {
+    if (future.isError()) return {nullptr, future.error().toString()};
+    return {future.value(), ""};
+  }
+
+  static constexpr Driver kDrivers[] = {Driver::Pooled, Driver::OneThread};
+};
+
+TEST_F(BundleRoad, StoresFilesByType) {
   dir.write("in/desc.json", R"({"frameRate":30})");
   dir.write("in/p.png", smallPng(7));
   dir.write("in/s.ogg", shortOgg());
@@ -345,38 +385,75 @@ TEST_F(AssetLibraryFiles, FromBundleStoresFilesByType) {
                                          {"s.ogg", dir / "in/s.ogg"},
                                          {"blob", dir / "in/blob"},
                                          {"other", dir / "in/other"}});
-  auto bundle = AssetBundle::fromFile(dir / "b.zip");
-  ASSERT_TRUE(bundle);
-  auto library = AssetLibrary::fromBundle(*bundle);
-  ASSERT_TRUE(library);
-  EXPECT_EQ(library->getText("description"), R"({"frameRate":30})");
-  EXPECT_EQ(library->getImage("bitmaps/p.png")->pixel(1, 1)[0], 7);
-  EXPECT_TRUE(library->getAudioBuffer("s.ogg"));
-  EXPECT_TRUE(library->exists("s.ogg", "SOUND"));
-  EXPECT_EQ(library->typeOf("blob"), std::optional<std::string>("BINARY"));
-  EXPECT_EQ(library->getText("blob"), "raw bytes");
-  EXPECT_EQ(library->getText("other"), "kept as bytes");
-  EXPECT_TRUE(library->exists("absent.png", "IMAGE"));
-  EXPECT_FALSE(library->getImage("absent.png"));
-  // A bundle's preload flags and sizes do not apply: nothing is left to read.
-  EXPECT_EQ(library->bytesTotal(), 0);
-  EXPECT_TRUE(library->load().isComplete());
+  for (Driver driver : kDrivers) {
+    SCOPED_TRACE(driver == Driver::Pooled ? "pooled" : "one thread");
+    auto [library, error] = open(driver, dir / "b.zip");
+    ASSERT_TRUE(library) << error;
+    EXPECT_EQ(library->getText("description"), R"({"frameRate":30})");
+    EXPECT_EQ(library->getImage("bitmaps/p.png")->pixel(1, 1)[0], 7);
+    EXPECT_TRUE(library->getAudioBuffer("s.ogg"));
+    EXPECT_TRUE(library->exists("s.ogg", "SOUND"));
+    EXPECT_EQ(library->typeOf("blob"), std::optional<std::string>("BINARY"));
+    EXPECT_EQ(library->getText("blob"), "raw bytes");
+    EXPECT_EQ(library->getText("other"), "kept as bytes");
+    EXPECT_TRUE(library->exists("absent.png", "IMAGE"));
+    EXPECT_FALSE(library->getImage("absent.png"));
+    // A bundle's preload flags and sizes do not apply: nothing is left to read.
+    EXPECT_EQ(library->bytesTotal(), 0);
+    EXPECT_TRUE(library->load().isComplete());
+  }
 }
 
-TEST_F(AssetLibraryFiles, FromBundleWithoutManifestKeepsEveryEntryAsBytes) {
+TEST_F(BundleRoad, WithoutManifestEveryEntryIsKeptAsBytes) {
   dir.write("in/a.txt", "first");
   dir.write("in/b.png", smallPng(1));
   registrytest::writeZip(dir / "raw.zip", {{"docs/a.txt", dir / "in/a.txt"}, {"b.png", dir / "in/b.png"}});
-  auto library = AssetLibrary::fromBundle(*AssetBundle::fromFile(dir / "raw.zip"));
-  ASSERT_TRUE(library);
-  EXPECT_EQ(library->ids(), (std::vector<std::string>{"docs/a.txt", "b.png"}));
-  EXPECT_EQ(library->getText("docs/a.txt"), "first");
-  EXPECT_EQ(library->typeOf("b.png"), std::optional<std::string>("BINARY"));
-  EXPECT_FALSE(library->exists("b.png", "IMAGE"));
-  EXPECT_TRUE(library->getBytes("b.png"));
+  for (Driver driver : kDrivers) {
+    SCOPED_TRACE(driver == Driver::Pooled ? "pooled" : "one thread");
+    auto [library, error] = open(driver, dir / "raw.zip");
+    ASSERT_TRUE(library) << error;
+    EXPECT_EQ(library->ids(), (std::vector<std::string>{"docs/a.txt", "b.png"}));
+    EXPECT_EQ(library->getText("docs/a.txt"), "first");
+    EXPECT_EQ(library->typeOf("b.png"), std::optional<std::string>("BINARY"));
+    EXPECT_FALSE(library->exists("b.png", "IMAGE"));
+    EXPECT_TRUE(library->getBytes("b.png"));
+  }
+}
 
-  // An empty "library.json" gives no library.
+TEST_F(BundleRoad, FaultsNameTheLibraryAndWhatFailed) {
   dir.write("in/library.json", "");
   registrytest::writeZip(dir / "empty.zip", {{"library.json", dir / "in/library.json"}});
-  EXPECT_FALSE(AssetLibrary::fromBundle(*AssetBundle::fromFile(dir / "empty.zip")));
+  // A picture that is no picture fails the opening as a preloaded one fails a load.
+  dir.write("in/bad.png", "not a picture");
+  dir.write("in/good.png", smallPng(3));
+  registrytest::writeBundle(dir / "badpicture.zip",
+                            {"bitmaps/good.png=" + dir / "in/good.png", "bitmaps/bad.png=" + dir / "in/bad.png"});
+  // An entry past the stream's end cannot be inflated: the archive is at fault.
+  dir.write("in/text.txt", std::string(5000, 't'));
+  registrytest::writeBundle(dir / "cut.zip", {"text.txt=" + dir / "in/text.txt"});
+  Bytes cut = *lime::utils::readFile(dir / "cut.zip");
+  for (std::size_t i = 30; i + 4 <= cut.size(); ++i) {
+    // Corrupt the last entry's Deflate data right after its local header and name.
+    if (cut[i] == 't' && std::string(cut.begin() + i - 7, cut.begin() + i + 1) == "text.txt") {
+      cut[i + 1] = 0xFF;
+      cut[i + 2] = 0xFF;
+      break;
+    }
+  }
+  dir.write("cut.zip", cut);
+
+  struct Case {
+    const char* archive;
+    std::string error;
+  } cases[] = {
+      {"empty.zip", "Cannot open library \"b\""},
+      {"badpicture.zip", "Cannot open library \"b\": Cannot decode picture \"bitmaps/bad.png\""},
+      {"cut.zip", "Cannot load bundle for library \"b\": Invalid Deflate data: invalid block type"},
+  };
+  for (Driver driver : kDrivers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.archive) + (driver == Driver::Pooled ? " pooled" : " one thread"));
+      EXPECT_EQ(open(driver, dir / c.archive).error, c.error);
+    }
+  }
 }

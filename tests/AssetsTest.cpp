@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -148,6 +149,13 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
   registrytest::writeBundle(dir / "lib/animate.zip", {"--animate", "a.txt", "a.txt=" + dir / "in/a.txt"});
   dir.write("in/library.json", "");
   registrytest::writeZip(dir / "lib/emptymanifest.zip", {{"library.json", dir / "in/library.json"}});
+  // What no regular file is fails at once, by name: an endless device, a FIFO that
+  // nobody writes to, a folder.
+  std::filesystem::create_symlink("/dev/zero", dir / "lib/zero.zip");
+  ASSERT_EQ(mkfifo((dir / "lib/fifo.zip").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "manifest/folder.json");
+  ASSERT_EQ(mkfifo((dir / "manifest/fifo.txt").c_str(), 0600), 0);
+  dir.write("manifest/fifoasset.json", R"({"assets":[{"id":"f","path":"fifo.txt","type":"TEXT","preload":true}]})");
 
   Assets::bundlePaths["vesk"] = dir / "lib/vesk.zip";
   Assets::bundlePaths["notzip"] = dir / "lib/notzip.zip";
@@ -158,6 +166,10 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
   Assets::libraryPaths["broken"] = dir / "manifest/broken.json";
   Assets::libraryPaths["unknown"] = dir / "manifest/unknown.json";
   Assets::libraryPaths["badpreload"] = dir / "manifest/badpreload.json";
+  Assets::bundlePaths["zero"] = dir / "lib/zero.zip";
+  Assets::bundlePaths["fifo"] = dir / "lib/fifo.zip";
+  Assets::libraryPaths["folder"] = dir / "manifest/folder.json";
+  Assets::libraryPaths["fifoasset"] = dir / "manifest/fifoasset.json";
 
   struct Case {
     const char* id;
@@ -175,6 +187,14 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
            Case{"animate", "Cannot open library \"animate\""},
            Case{"emptymanifest", "Cannot open library \"emptymanifest\""},
            Case{"badpreload", "Error loading asset \"gone\": Cannot read file \"" + dir / "manifest/gone.txt" + "\""},
+           Case{"zero", "Cannot load bundle for library \"zero\": Cannot read \"" + dir / "lib/zero.zip" +
+                            "\": not a regular file"},
+           Case{"fifo", "Cannot load bundle for library \"fifo\": Cannot read \"" + dir / "lib/fifo.zip" +
+                            "\": not a regular file"},
+           Case{"folder", "Cannot parse asset manifest for library \"folder\": Cannot read \"" +
+                              dir / "manifest/folder.json" + "\": not a regular file"},
+           Case{"fifoasset",
+                "Error loading asset \"f\": Cannot read \"" + dir / "manifest/fifo.txt" + "\": not a regular file"},
        }) {
     SCOPED_TRACE(c.id);
     testing::internal::CaptureStdout();
@@ -197,9 +217,10 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
       EXPECT_EQ(printed, "");
     }
   }
-  // Only the library whose own load failed was registered.
-  EXPECT_EQ(Assets::libraries.size(), 1u);
+  // Only the libraries whose own load failed were registered.
+  EXPECT_EQ(Assets::libraries.size(), 2u);
   EXPECT_TRUE(Assets::getLibrary("badpreload"));
+  EXPECT_TRUE(Assets::getLibrary("fifoasset"));
 }
 
 TEST_F(AssetsRoads, LookupErrorsRaiseOrPrintAndYieldNull) {

@@ -46,3 +46,26 @@ TEST(Event, PriorityOnceAndRemovalDuringDispatch) {
   event.dispatch(2);
   EXPECT_EQ(seen, (std::vector<std::string>{"high 1", "low 1", "once", "high 2", "low 2"}));
 }
+
+TEST(PromiseFollow, RelaysProgressTheMappedValueOrTheError) {
+  for (bool fails : {false, true}) {
+    Promise<int> source;
+    Promise<std::string> relay;
+    relay.follow(source.future(), [](const int& value) { return std::to_string(value * 2); });
+    std::vector<std::string> seen;
+    Future<std::string> relayed = relay.future();
+    relayed
+        .onProgress(
+            [&](int loaded, int total) { seen.push_back(std::to_string(loaded) + "/" + std::to_string(total)); })
+        .onComplete([&](const std::string& value) { seen.push_back("value " + value); })
+        .onError([&](const runtime::Dynamic& error) { seen.push_back("error " + error.toString()); });
+    source.progress(1, 4);
+    if (fails) {
+      source.error(runtime::Dynamic(std::string("broken")));
+    } else {
+      source.complete(21);
+    }
+    source.progress(4, 4);  // after settling: nothing more
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/4", fails ? "error broken" : "value 42"}));
+  }
+}

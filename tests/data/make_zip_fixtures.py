@@ -204,6 +204,28 @@ def main():
     patch_u16(path("flag-bit13.zip"), 6, 0x2000)
     one_entry(path("flag-allowed.zip"), "x.txt", b"x")
     patch_u16(path("flag-allowed.zip"), 6, 0x0806)
+    # A megabyte of zeros after a small text, in each layout that gives its size a
+    # different way: in the local header, only in the descriptor, and a header that
+    # understates it.
+    bomb = [("pad.txt", b"pad" * 300), ("zeros.bin", bytes(1 << 20))]
+    for name, target in (("bomb.zip", path("bomb.zip")), ("bomb-stream.zip", None)):
+        stream = Pipe() if target is None else open(target, "wb")
+        with zipfile.ZipFile(stream, "w", compression=zipfile.ZIP_DEFLATED) as z:
+            for entry, data in bomb:
+                with z.open(entry, "w") as f:
+                    f.write(data)
+        if target is None:
+            with open(path(name), "wb") as f:
+                f.write(bytes(stream.buffer))
+        else:
+            stream.close()
+    with open(path("bomb.zip"), "rb") as f:
+        data = bytearray(f.read())
+    second = data.index(b"PK\x03\x04", 4)
+    struct.pack_into("<I", data, second + 22, 10)
+    with open(path("bomb-understated.zip"), "wb") as f:
+        f.write(data)
+
     # A Deflate block of the reserved type 3.
     one_entry(path("corrupt-deflate.zip"), "x.txt", b"\x07\x00")
     patch_u16(path("corrupt-deflate.zip"), 8, 8)

@@ -120,6 +120,21 @@ class Promise {
     for (auto& listener : listeners) listener(state->error);
   }
 
+  // Passes the source's progress and error on to this promise, and its value as
+  // `map` makes it (map runs on the loop when the source completes).
+  template <typename U, typename Map>
+  void follow(const Future<U>& source, Map map) {
+    Future<U> relay = source;
+    Promise self = *this;
+    relay.onProgress([self](int loaded, int total) mutable { self.progress(loaded, total); })
+        .onComplete([self, map = std::move(map)](const U& value) mutable { self.complete(map(value)); })
+        .onError([self](const runtime::Dynamic& error) mutable { self.error(error); });
+  }
+  // The same with the source's own value.
+  void follow(const Future<T>& source) {
+    follow(source, [](const T& value) { return value; });
+  }
+
   void progress(int loaded, int total) {
     auto state = future_.state_;
     if (isSettled()) return;

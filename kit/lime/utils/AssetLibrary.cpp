@@ -21,13 +21,8 @@
 namespace lime::utils {
 namespace {
 
-bool isSoundType(std::string_view type) { return type == AssetType::SOUND || type == AssetType::MUSIC; }
-
-// The types a library's load reads; any other preloaded id is left alone.
-bool isReadType(std::string_view type) {
-  return type == AssetType::BINARY || type == AssetType::FONT || type == AssetType::IMAGE || isSoundType(type) ||
-         type == AssetType::TEXT;
-}
+// The kinds a library's load reads; any other preloaded id is left alone.
+bool isReadKind(AssetKind kind) { return kind != AssetKind::Template && kind != AssetKind::Other; }
 
 int clampToInt(double value) {
   if (std::isnan(value)) return 0;
@@ -77,35 +72,70 @@ std::shared_ptr<T> instanceOf(const std::any& instance) {
 
 // What a type word stores for a file's bytes: text, the bytes, or a decoded picture,
 // sound or font. Nothing for null bytes or what cannot be decoded. Thread-safe.
-AssetContent decodeContent(std::string_view type, const SharedBytes& bytes) {
+AssetContent decodeContent(AssetKind kind, const SharedBytes& bytes) {
   if (!bytes) return {};
-  if (type == AssetType::TEXT) return std::string(asText(*bytes));
-  if (type == AssetType::IMAGE) {
-    auto image = graphics::Image::fromBytes(*bytes);
-    return image ? AssetContent(image) : AssetContent();
-  }
-  if (isSoundType(type)) {
-    auto audio = media::AudioBuffer::fromBytes(*bytes);
-    return audio ? AssetContent(audio) : AssetContent();
-  }
-  if (type == AssetType::FONT) {
-    auto font = text::Font::fromBytes(bytes);
-    return font ? AssetContent(font) : AssetContent();
+  switch (kind) {
+    case AssetKind::Text:
+      return std::string(asText(*bytes));
+    case AssetKind::Image: {
+      auto image = graphics::Image::fromBytes(*bytes);
+      return image ? AssetContent(image) : AssetContent();
+    }
+    case AssetKind::Sound: {
+      auto audio = media::AudioBuffer::fromBytes(*bytes);
+      return audio ? AssetContent(audio) : AssetContent();
+    }
+    case AssetKind::Font: {
+      auto font = text::Font::fromBytes(bytes);
+      return font ? AssetContent(font) : AssetContent();
+    }
+    case AssetKind::Binary:
+    case AssetKind::Template:
+    case AssetKind::Other:
+      break;
   }
   return bytes;
 }
 
+// The error for a file of this kind that is there and cannot be decoded; none for
+// kinds that keep any bytes.
+std::optional<runtime::Error> undecodable(AssetKind kind, const std::string& path) {
+  switch (kind) {
+    case AssetKind::Image:
+      return runtime::Error("Cannot decode picture \"" + path + "\"");
+    case AssetKind::Sound:
+      return runtime::Error("Cannot decode sound \"" + path + "\"");
+    case AssetKind::Font:
+      return runtime::Error("Cannot read font \"" + path + "\"");
+    case AssetKind::Binary:
+    case AssetKind::Template:
+    case AssetKind::Text:
+    case AssetKind::Other:
+      break;
+  }
+  return std::nullopt;
+}
+
 // What a content class's instance gives as the type word asks; nothing when it gives
 // nothing of that kind.
-AssetContent instanceContent(const std::any& instance, std::string_view type) {
-  if (type == AssetType::TEXT) {
-    SharedBytes bytes = instanceBytes(instance);
-    return bytes ? AssetContent(std::string(asText(*bytes))) : AssetContent();
+AssetContent instanceContent(const std::any& instance, AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Text: {
+      SharedBytes bytes = instanceBytes(instance);
+      return bytes ? AssetContent(std::string(asText(*bytes))) : AssetContent();
+    }
+    case AssetKind::Binary:
+      return instanceBytes(instance);
+    case AssetKind::Image:
+      return instanceOf<graphics::Image>(instance);
+    case AssetKind::Sound:
+      return instanceOf<media::AudioBuffer>(instance);
+    case AssetKind::Font:
+      return instanceOf<text::Font>(instance);
+    case AssetKind::Template:
+    case AssetKind::Other:
+      break;
   }
-  if (type == AssetType::BINARY) return instanceBytes(instance);
-  if (type == AssetType::IMAGE) return instanceOf<graphics::Image>(instance);
-  if (isSoundType(type)) return instanceOf<media::AudioBuffer>(instance);
-  if (type == AssetType::FONT) return instanceOf<text::Font>(instance);
   return {};
 }
 
@@ -126,22 +156,21 @@ bool isEmpty(const AssetContent& content) {
 
 // Reads a preloaded asset's file by its type, on a worker. Raises the cause when the
 // asset cannot be read.
-AssetContent readForLoad(const std::string& type, const std::optional<std::string>& path) {
+AssetContent readForLoad(AssetKind kind, const std::optional<std::string>& path) {
   // An id with nothing to read from has no cause to give.
   if (!path) throw runtime::Error(std::string());
-  auto bytes = readFile(*path);
+  auto bytes = readFileForLoad(*path);
   if (!bytes) throw runtime::Error("Cannot read file \"" + *path + "\"");
   // An empty text or binary file stores nothing: a lookup then gives null for it, as
   // it does for one that is not preloaded.
-  if (bytes->empty() && (type == AssetType::TEXT || type == AssetType::BINARY)) return {};
-  AssetContent content = decodeContent(type, sharedBytes(std::move(*bytes)));
+  if (bytes->empty() && (kind == AssetKind::Text || kind == AssetKind::Binary)) return {};
+  AssetContent content = decodeContent(kind, sharedBytes(std::move(*bytes)));
   if (!isEmpty(content)) {
     if (auto* font = std::get_if<std::shared_ptr<text::Font>>(&content)) (*font)->path = *path;
     return content;
   }
-  if (type == AssetType::IMAGE) throw runtime::Error("Cannot decode picture \"" + *path + "\"");
-  if (isSoundType(type)) throw runtime::Error("Cannot decode sound \"" + *path + "\"");
-  throw runtime::Error("Cannot read font \"" + *path + "\"");
+  if (auto error = undecodable(kind, *path)) throw *error;
+  return content;
 }
 
 // A picture, sound or font: the stored one, else the content class's instance, else
@@ -279,48 +308,51 @@ std::string AssetLibrary::resolvePath(std::string path) {
 
 // --- bundles ---
 
-std::optional<std::shared_ptr<AssetManifest>> AssetLibrary::bundleManifest(const AssetBundle& bundle) {
-  auto found = bundle.data.find("library.json");
-  if (found == bundle.data.end()) return std::nullopt;
-  if (!found->second) return std::shared_ptr<AssetManifest>();
-  return AssetManifest::fromBytes(*found->second, std::nullopt);
+AssetLibrary::BundleDescription AssetLibrary::describeBundle(const Bytes* libraryJson) {
+  if (!libraryJson) return {};
+  auto manifest = AssetManifest::fromBytes(*libraryJson, std::nullopt);
+  return {true, std::move(manifest)};
 }
 
-std::vector<AssetLibrary::BundleEntry> AssetLibrary::bundleEntries(const AssetBundle& bundle,
-                                                                   const AssetManifest* manifest) {
-  std::vector<BundleEntry> entries;
+std::vector<AssetLibrary::BundleFile> AssetLibrary::bundleFiles(const std::vector<std::string>& names,
+                                                                const AssetManifest* manifest) {
+  std::map<std::string_view, std::size_t> lastEntry;
+  for (std::size_t i = 0; i < names.size(); ++i) lastEntry[names[i]] = i;
+  std::vector<BundleFile> files;
   if (!manifest) {
     std::set<std::string_view> seen;
-    for (const auto& name : bundle.paths) {
-      if (!seen.insert(name).second) continue;
-      auto found = bundle.data.find(name);
-      entries.push_back({name, std::string(AssetType::BINARY), found == bundle.data.end() ? nullptr : found->second});
+    for (const auto& name : names) {
+      if (seen.insert(name).second) files.push_back({name, std::string(AssetType::BINARY), lastEntry[name]});
     }
-    return entries;
+    return files;
   }
   for (const auto& asset : manifest->assets.elements()) {
     auto key = AssetManifest::entryKey(asset);
     if (!key) continue;
-    SharedBytes bytes;
+    std::optional<std::size_t> entry;
     if (key->path) {
-      auto found = bundle.data.find(*key->path);
-      if (found != bundle.data.end()) bytes = found->second;
+      if (auto found = lastEntry.find(*key->path); found != lastEntry.end()) entry = found->second;
     }
-    entries.push_back(
-        {std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY), std::move(bytes)});
+    files.push_back({std::move(key->id), key->type ? std::move(key->type) : std::string(AssetType::BINARY), entry});
   }
-  return entries;
+  return files;
 }
 
-AssetLibrary::DecodedEntry AssetLibrary::decodeBundleEntry(const BundleEntry& entry) {
-  // An undecodable picture, sound or font stores nothing, like a missing file.
-  return {entry.id, entry.type, decodeContent(entry.type.value_or(AssetType::BINARY), entry.bytes)};
+AssetLibrary::DecodedFile AssetLibrary::decodeBundleFile(const BundleFile& file, const std::string& path,
+                                                         const SharedBytes& bytes) {
+  const AssetKind kind = assetKind(file.type.value_or(AssetType::BINARY));
+  AssetContent content = decodeContent(kind, bytes);
+  // A file the archive lacks stores nothing, like a listed file that is missing; one
+  // that is there and cannot be decoded is a broken bundle.
+  if (bytes && isEmpty(content)) {
+    if (auto error = undecodable(kind, path)) throw *error;
+  }
+  return {file.id, file.type, std::move(content)};
 }
 
-std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(
-    const std::optional<std::shared_ptr<AssetManifest>>& manifest) {
-  if (!manifest) return std::make_shared<AssetLibrary>();
-  auto library = fromManifest(*manifest);
+std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(const BundleDescription& description) {
+  if (!description.present) return std::make_shared<AssetLibrary>();
+  auto library = fromManifest(description.manifest);
   if (!library) return nullptr;
   // A bundle's entries hold their files already; their preload flags and sizes do
   // not apply.
@@ -329,19 +361,9 @@ std::shared_ptr<AssetLibrary> AssetLibrary::libraryForBundle(
   return library;
 }
 
-void AssetLibrary::addBundleEntry(DecodedEntry entry) {
-  entryFor(entry.id).type = entry.type;
-  if (!std::holds_alternative<std::monostate>(entry.content)) store(entry.id, std::move(entry.content));
-}
-
-std::shared_ptr<AssetLibrary> AssetLibrary::fromBundle(const AssetBundle& bundle) {
-  auto manifest = bundleManifest(bundle);
-  auto library = libraryForBundle(manifest);
-  if (!library) return nullptr;
-  for (const auto& entry : bundleEntries(bundle, manifest ? manifest->get() : nullptr)) {
-    library->addBundleEntry(decodeBundleEntry(entry));
-  }
-  return library;
+void AssetLibrary::addBundleFile(DecodedFile file) {
+  entryFor(file.id).type = file.type;
+  if (!std::holds_alternative<std::monostate>(file.content)) store(file.id, std::move(file.content));
 }
 
 // --- lookups ---
@@ -351,22 +373,32 @@ bool AssetLibrary::exists(std::string_view id, std::optional<std::string_view> t
   if (!entry || !entry->type) return false;
   const std::string& recorded = *entry->type;
   if (!type || recorded == *type) return true;
-  if (isSoundType(*type) && isSoundType(recorded)) return true;
-  if (*type == AssetType::BINARY) return true;
-  if (*type == AssetType::TEXT && recorded == AssetType::BINARY) return true;
-  return false;
+  const AssetKind asked = assetKind(*type);
+  const AssetKind held = assetKind(recorded);
+  if (asked == AssetKind::Sound && held == AssetKind::Sound) return true;
+  if (asked == AssetKind::Binary) return true;
+  return asked == AssetKind::Text && held == AssetKind::Binary;
 }
 
 AssetContent AssetLibrary::getAsset(const std::string& id, std::string_view type) {
-  if (type == AssetType::TEXT) {
-    auto text = getText(id);
-    return text ? AssetContent(std::move(*text)) : AssetContent();
+  switch (assetKind(type)) {
+    case AssetKind::Text: {
+      auto text = getText(id);
+      return text ? AssetContent(std::move(*text)) : AssetContent();
+    }
+    case AssetKind::Binary:
+      return getBytes(id);
+    case AssetKind::Image:
+      return getImage(id);
+    case AssetKind::Sound:
+      return getAudioBuffer(id);
+    case AssetKind::Font:
+      return getFont(id);
+    case AssetKind::Template:
+      throw runtime::Error("Not sure how to get template: " + id);
+    case AssetKind::Other:
+      break;
   }
-  if (type == AssetType::BINARY) return getBytes(id);
-  if (type == AssetType::IMAGE) return getImage(id);
-  if (isSoundType(type)) return getAudioBuffer(id);
-  if (type == AssetType::FONT) return getFont(id);
-  if (type == AssetType::TEMPLATE) throw runtime::Error("Not sure how to get template: " + id);
   throw runtime::Error("Unknown asset type: " + std::string(type));
 }
 
@@ -430,18 +462,24 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
   recomputeBytesTotal();
   bytesLoaded_ = 0;
 
-  struct Job {
-    std::string id;
-    std::string type;
-    std::optional<std::string> path;
-    int size;
-  };
-  std::vector<Job> jobs;
+  LoadFuture future = state->promise.future();
+  std::vector<FileRead> reads = takeWhatIsAtHand();
+  if (reads.empty()) {
+    finishLoad(state);
+  } else {
+    startReads(state, std::move(reads));
+  }
+  return future;
+}
+
+std::vector<AssetLibrary::FileRead> AssetLibrary::takeWhatIsAtHand() {
+  std::vector<FileRead> reads;
   for (const auto& id : ids_) {
     const Entry& entry = entries_.find(id)->second;
-    if (!entry.preload.value_or(false) || !entry.type || !isReadType(*entry.type)) continue;
-    const std::string& type = *entry.type;
-    if (isStored(id, type)) {
+    if (!entry.preload.value_or(false) || !entry.type) continue;
+    const AssetKind kind = assetKind(*entry.type);
+    if (!isReadKind(kind)) continue;
+    if (isStored(id, kind)) {
       bytesLoaded_ = addClamped(bytesLoaded_, entry.size);
       continue;
     }
@@ -449,38 +487,31 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
     // Its files are left to the workers.
     if (entry.className && runtime::Type::hasClass(*entry.className)) {
       AssetContent content;
-      if (auto instance = runtime::Type::createInstance(*entry.className)) content = instanceContent(*instance, type);
+      if (auto instance = runtime::Type::createInstance(*entry.className)) content = instanceContent(*instance, kind);
       if (!isEmpty(content)) {
         store(id, std::move(content));
         bytesLoaded_ = addClamped(bytesLoaded_, entry.size);
         continue;
       }
     }
-    jobs.push_back({id, type, entry.path, entry.size});
+    reads.push_back({id, kind, entry.path, entry.size});
   }
+  return reads;
+}
 
-  LoadFuture future = state->promise.future();
-  auto finish = [self, state] {
-    self->loaded_ = true;
-    if (self->loading_ == state) self->loading_.reset();
-    state->promise.complete(self);
-  };
-  if (jobs.empty()) {
-    finish();
-    return future;
-  }
-
-  state->remaining = jobs.size();
-  for (auto& job : jobs) {
-    LoadWork::run<AssetContent>([type = job.type, path = job.path] { return readForLoad(type, path); },
-                                [self, state, finish, id = job.id, size = job.size](AssetContent content) {
+void AssetLibrary::startReads(const std::shared_ptr<LoadState>& state, std::vector<FileRead> reads) {
+  auto self = shared_from_this();
+  state->remaining = reads.size();
+  for (auto& read : reads) {
+    LoadWork::run<AssetContent>([kind = read.kind, path = read.path] { return readForLoad(kind, path); },
+                                [self, state, id = read.id, size = read.size](AssetContent content) {
                                   if (state->failed) return;
                                   self->store(id, std::move(content));
                                   self->bytesLoaded_ = addClamped(self->bytesLoaded_, size);
                                   state->promise.progress(self->bytesLoaded_, self->bytesTotal_);
-                                  if (--state->remaining == 0) finish();
+                                  if (--state->remaining == 0) self->finishLoad(state);
                                 },
-                                [self, state, id = job.id](const std::string& cause) {
+                                [self, state, id = read.id](const std::string& cause) {
                                   if (state->failed) return;
                                   state->failed = true;
                                   if (self->loading_ == state) self->loading_.reset();
@@ -489,7 +520,12 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
                                   state->promise.error(runtime::Dynamic(message));
                                 });
   }
-  return future;
+}
+
+void AssetLibrary::finishLoad(const std::shared_ptr<LoadState>& state) {
+  loaded_ = true;
+  if (loading_ == state) loading_.reset();
+  state->promise.complete(shared_from_this());
 }
 
 // --- records ---
@@ -543,12 +579,22 @@ std::optional<std::string> AssetLibrary::filePath(std::string_view id) const {
   return entry ? entry->path : std::nullopt;
 }
 
-bool AssetLibrary::isStored(const std::string& id, std::string_view type) const {
-  if (type == AssetType::TEXT) return cachedText.count(id) > 0;
-  if (type == AssetType::BINARY) return cachedBytes.count(id) > 0;
-  if (type == AssetType::IMAGE) return cachedImages.count(id) > 0;
-  if (isSoundType(type)) return cachedAudioBuffers.count(id) > 0;
-  if (type == AssetType::FONT) return cachedFonts.count(id) > 0;
+bool AssetLibrary::isStored(const std::string& id, AssetKind kind) const {
+  switch (kind) {
+    case AssetKind::Text:
+      return cachedText.count(id) > 0;
+    case AssetKind::Binary:
+      return cachedBytes.count(id) > 0;
+    case AssetKind::Image:
+      return cachedImages.count(id) > 0;
+    case AssetKind::Sound:
+      return cachedAudioBuffers.count(id) > 0;
+    case AssetKind::Font:
+      return cachedFonts.count(id) > 0;
+    case AssetKind::Template:
+    case AssetKind::Other:
+      break;
+  }
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lime/app/Future.h"
+#include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Dynamic.h"
 
@@ -56,13 +57,6 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   // libraryArgs) when it does, and null with the warning "Could not find library
   // type: <type>" when no class has that name. Null for a null manifest.
   static std::shared_ptr<AssetLibrary> fromManifest(const std::shared_ptr<AssetManifest>& manifest);
-
-  // The library of an archive: its "library.json" read as a manifest with no root
-  // (null when that text is empty or the library cannot be made), or, without
-  // "library.json", a plain library holding every entry as raw "BINARY" bytes. The
-  // archive's files are stored by type, decoded one after another on this thread;
-  // the registry's own road decodes them in parallel on the worker threads.
-  static std::shared_ptr<AssetLibrary> fromBundle(const AssetBundle& bundle);
 
   // Library classes by dotted name, for a manifest's "libraryType". T is made with
   // the manifest's libraryArgs (texts, or null).
@@ -127,37 +121,6 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   // after a web scheme), and "." and ".." segments folded when the path has "./".
   static std::string resolvePath(std::string path);
 
-  // --- bundle contents, for the registry's parallel road ---
-
-  // One archive file the library takes: its id, its type word and its bytes (null
-  // when the archive lacks the entry).
-  struct BundleEntry {
-    std::string id;
-    std::optional<std::string> type;
-    SharedBytes bytes;
-  };
-  // One file ready for the stores.
-  struct DecodedEntry {
-    std::string id;
-    std::optional<std::string> type;
-    AssetContent content;
-  };
-  // The manifest inside an archive: nothing when it has no "library.json", null when
-  // that text is empty; a malformed one raises.
-  static std::optional<std::shared_ptr<AssetManifest>> bundleManifest(const AssetBundle& bundle);
-  // The files the library takes from the archive, in manifest order (every entry as
-  // "BINARY" bytes when there is no manifest).
-  static std::vector<BundleEntry> bundleEntries(const AssetBundle& bundle, const AssetManifest* manifest);
-  // Thread-safe: turns one archive file into what its type stores. A file missing from
-  // the archive or that cannot be decoded stores nothing: a lookup then gives null,
-  // as it does for a listed file that is missing.
-  static DecodedEntry decodeBundleEntry(const BundleEntry& entry);
-  // The library for an archive before its files are stored: the manifest's library,
-  // or the plain one when there is no manifest.
-  static std::shared_ptr<AssetLibrary> libraryForBundle(const std::optional<std::shared_ptr<AssetManifest>>& manifest);
-  // Stores a decoded file under its id and records its type word.
-  void addBundleEntry(DecodedEntry entry);
-
  protected:
   // Marks an id for preloading (a subclass's own assets).
   void setPreload(const std::string& id, bool preload);
@@ -170,6 +133,43 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   std::map<std::string, std::shared_ptr<text::Font>, std::less<>> cachedFonts;
 
  private:
+  friend class BundleOpener;
+
+  // --- bundle contents, for BundleOpener ---
+
+  // The "library.json" of an archive: absent, present but empty, or a manifest.
+  struct BundleDescription {
+    bool present = false;
+    std::shared_ptr<AssetManifest> manifest;  // null when absent or empty
+  };
+  // One archive file the library takes: its id, its type word and the archive entry
+  // that holds it (none when the archive lacks it).
+  struct BundleFile {
+    std::string id;
+    std::optional<std::string> type;
+    std::optional<std::size_t> entry;
+  };
+  // One file ready for the stores.
+  struct DecodedFile {
+    std::string id;
+    std::optional<std::string> type;
+    AssetContent content;
+  };
+  // A malformed text raises.
+  static BundleDescription describeBundle(const Bytes* libraryJson);
+  // The files the library takes, in manifest order (every name once, as "BINARY"
+  // bytes, without a manifest); names are the archive's entries in order, and a
+  // later entry of a name wins.
+  static std::vector<BundleFile> bundleFiles(const std::vector<std::string>& names, const AssetManifest* manifest);
+  // Thread-safe: turns one file's bytes (null when missing) into what its type stores.
+  // A picture, sound or font that cannot be decoded raises, naming its path.
+  static DecodedFile decodeBundleFile(const BundleFile& file, const std::string& path, const SharedBytes& bytes);
+  // The library for an archive before its files are stored: the manifest's library,
+  // or the plain one when there is no manifest; null when none can be made.
+  static std::shared_ptr<AssetLibrary> libraryForBundle(const BundleDescription& description);
+  // Stores a decoded file under its id and records its type word.
+  void addBundleFile(DecodedFile file);
+
   struct LoadState;
   struct Entry {
     std::optional<std::string> path;
@@ -183,7 +183,22 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   Entry& entryFor(const std::string& id);
   const Entry* findEntry(std::string_view id) const;
   std::optional<std::string> filePath(std::string_view id) const;
-  bool isStored(const std::string& id, std::string_view type) const;
+  bool isStored(const std::string& id, AssetKind kind) const;
+
+  // --- the steps of load() ---
+
+  // A preloaded file left to read on a worker.
+  struct FileRead {
+    std::string id;
+    AssetKind kind;
+    std::optional<std::string> path;
+    int size;
+  };
+  // Counts what is stored already and stores what content classes give, on the
+  // loop; the files left to read.
+  std::vector<FileRead> takeWhatIsAtHand();
+  void startReads(const std::shared_ptr<LoadState>& state, std::vector<FileRead> reads);
+  void finishLoad(const std::shared_ptr<LoadState>& state);
   void store(const std::string& id, AssetContent content);
   void recomputeBytesTotal();
 

@@ -89,7 +89,7 @@ std::shared_ptr<AssetManifest> AssetManifest::fromBytes(const Bytes& bytes,
 std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std::string& path,
                                                                       const std::optional<std::string>& rootPath) {
   std::string root = resolveRootPath(rootPath, path);
-  auto bytes = readFile(resolvePath(path));
+  auto bytes = readFileForLoad(resolvePath(path));
   if (!bytes) return std::nullopt;
   return fromBytes(*bytes, root);
 }

@@ -2,6 +2,8 @@
 // The type words of asset entries: they decide which lookups find an asset and how a
 // preloaded asset is read.
 
+#include <string_view>
+
 namespace lime::utils {
 
 struct AssetType {
@@ -13,5 +15,19 @@ struct AssetType {
   static constexpr const char* TEMPLATE = "TEMPLATE";
   static constexpr const char* TEXT = "TEXT";
 };
+
+// What a type word asks for, read once so the code switches on it; "SOUND" and
+// "MUSIC" read alike, and any other word is Other.
+enum class AssetKind { Binary, Font, Image, Sound, Template, Text, Other };
+
+inline AssetKind assetKind(std::string_view word) {
+  if (word == AssetType::BINARY) return AssetKind::Binary;
+  if (word == AssetType::FONT) return AssetKind::Font;
+  if (word == AssetType::IMAGE) return AssetKind::Image;
+  if (word == AssetType::SOUND || word == AssetType::MUSIC) return AssetKind::Sound;
+  if (word == AssetType::TEMPLATE) return AssetKind::Template;
+  if (word == AssetType::TEXT) return AssetKind::Text;
+  return AssetKind::Other;
+}
 
 }  // namespace lime::utils

@@ -9,6 +9,7 @@
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/AssetType.h"
+#include "lime/utils/BundleOpener.h"
 #include "lime/utils/LoadWork.h"
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
@@ -65,15 +66,12 @@ void registerAndLoad(const std::string& id, LibraryPromise promise, const std::s
     // with the error's text instead of taking the event loop down.
     return fail(id, promise, LoadWork::describe(std::current_exception()));
   }
-  ownLoad.onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
-      .onComplete([id, promise](const std::shared_ptr<AssetLibrary>& loaded) mutable {
-        forget(id, promise);
-        promise.complete(loaded);
-      })
-      .onError([id, promise](const runtime::Dynamic& error) mutable {
-        forget(id, promise);
-        promise.error(error);
-      });
+  // Settled either way, the load is no longer pending.
+  ownLoad.onError([id, promise](const runtime::Dynamic&) { forget(id, promise); });
+  promise.follow(ownLoad, [id, promise](const std::shared_ptr<AssetLibrary>& loaded) {
+    forget(id, promise);
+    return loaded;
+  });
 }
 
 // Makes a library from a manifest, on the loop; null (after the failure is reported)
@@ -93,70 +91,10 @@ std::shared_ptr<AssetLibrary> openLibrary(const std::string& id, const LibraryPr
 
 // --- the bundle road ---
 
-struct BundleRead {
-  std::shared_ptr<AssetBundle> bundle;  // null: the file cannot be read
-  std::optional<std::shared_ptr<AssetManifest>> manifest;
-  std::optional<std::string> manifestError;
-};
-
-struct BundleDecode {
-  std::shared_ptr<AssetLibrary> library;
-  std::vector<AssetLibrary::DecodedEntry> decoded;
-  std::size_t remaining = 0;
-  bool failed = false;
-};
-
 void loadBundle(const std::string& id, const std::string& path, LibraryPromise promise) {
-  LoadWork::run<BundleRead>(
-      [path] {
-        BundleRead read;
-        read.bundle = AssetBundle::fromFile(path);
-        if (!read.bundle) return read;
-        try {
-          read.manifest = AssetLibrary::bundleManifest(*read.bundle);
-        } catch (...) {
-          read.manifestError = LoadWork::describe(std::current_exception());
-        }
-        return read;
-      },
-      [id, promise](BundleRead read) {
-        if (!read.bundle) return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
-        if (read.manifestError)
-          return fail(id, promise, withCause("Cannot open library " + quoted(id), *read.manifestError));
-        auto library = openLibrary(id, promise, [&] { return AssetLibrary::libraryForBundle(read.manifest); });
-        if (!library) return;
-
-        auto entries = AssetLibrary::bundleEntries(*read.bundle, read.manifest ? read.manifest->get() : nullptr);
-        read.bundle.reset();  // the entries hold the bytes they need
-        if (entries.empty()) return registerAndLoad(id, promise, library);
-
-        // Each file decodes on its own worker; they are stored in manifest order once
-        // all are done, so a later entry of the same id still wins.
-        auto decode = std::make_shared<BundleDecode>();
-        decode->library = library;
-        decode->decoded.resize(entries.size());
-        decode->remaining = entries.size();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-          LoadWork::run<AssetLibrary::DecodedEntry>(
-              [entry = std::move(entries[i])] { return AssetLibrary::decodeBundleEntry(entry); },
-              [id, promise, decode, i](AssetLibrary::DecodedEntry decoded) {
-                if (decode->failed) return;
-                decode->decoded[i] = std::move(decoded);
-                if (--decode->remaining > 0) return;
-                for (auto& entry : decode->decoded) decode->library->addBundleEntry(std::move(entry));
-                decode->decoded.clear();
-                registerAndLoad(id, promise, decode->library);
-              },
-              [id, promise, decode](const std::string& cause) {
-                if (decode->failed) return;
-                decode->failed = true;
-                fail(id, promise, withCause("Cannot open library " + quoted(id), cause));
-              });
-        }
-      },
-      [id, promise](const std::string& cause) {
-        fail(id, promise, withCause("Cannot load bundle for library " + quoted(id), cause));
-      });
+  BundleOpener::open(
+      id, path, [id, promise](std::shared_ptr<AssetLibrary> library) { registerAndLoad(id, promise, library); },
+      [id, promise](const std::string& message) { fail(id, promise, message); });
 }
 
 // --- the manifest roads ---

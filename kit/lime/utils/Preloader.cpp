@@ -31,41 +31,34 @@ void Preloader::load() {
   for (std::size_t i = 0; i < libraries_.size(); ++i) libraryItems_[i].total = libraries_[i]->bytesTotal();
   for (auto& item : nameItems_) item.total = defaultNameBytes;
 
-  std::weak_ptr<Preloader*> weak = self_;
   // Copies: a library's load may settle at once and run our callbacks re-entrantly.
   auto libraries = libraries_;
   for (std::size_t i = 0; i < libraries.size(); ++i) {
-    libraries[i]
-        ->load()
-        .onProgress([weak, i](int loaded, int total) {
-          if (auto self = weak.lock()) (*self)->itemProgress((*self)->libraryItems_[i], loaded, total);
-        })
-        .onComplete([weak, i](const std::shared_ptr<AssetLibrary>&) {
-          if (auto self = weak.lock()) (*self)->itemComplete((*self)->libraryItems_[i]);
-        })
-        .onError([weak](const runtime::Dynamic& error) {
-          if (auto self = weak.lock()) (*self)->itemError(error.toString());
-        });
+    watch(libraries[i]->load(), &Preloader::libraryItems_, i);
   }
   update();
 }
 
 void Preloader::startLibraryNames() {
   namesStarted_ = true;
-  std::weak_ptr<Preloader*> weak = self_;
   auto names = libraryNames_;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    Assets::loadLibrary(names[i])
-        .onProgress([weak, i](int loaded, int total) {
-          if (auto self = weak.lock()) (*self)->itemProgress((*self)->nameItems_[i], loaded, total);
-        })
-        .onComplete([weak, i](const std::shared_ptr<AssetLibrary>&) {
-          if (auto self = weak.lock()) (*self)->itemComplete((*self)->nameItems_[i]);
-        })
-        .onError([weak](const runtime::Dynamic& error) {
-          if (auto self = weak.lock()) (*self)->itemError(error.toString());
-        });
+    watch(Assets::loadLibrary(names[i]), &Preloader::nameItems_, i);
   }
+}
+
+void Preloader::watch(AssetLibrary::LoadFuture load, std::vector<Item> Preloader::*items, std::size_t index) {
+  // Through the weak handle: the preloader may be gone before a load settles.
+  std::weak_ptr<Preloader*> weak = self_;
+  load.onProgress([weak, items, index](int loaded, int total) {
+        if (auto self = weak.lock()) (*self)->itemProgress(((*self)->*items)[index], loaded, total);
+      })
+      .onComplete([weak, items, index](const std::shared_ptr<AssetLibrary>&) {
+        if (auto self = weak.lock()) (*self)->itemComplete(((*self)->*items)[index]);
+      })
+      .onError([weak](const runtime::Dynamic& error) {
+        if (auto self = weak.lock()) (*self)->itemError(error.toString());
+      });
 }
 
 void Preloader::itemProgress(Item& item, int loaded, int total) {

@@ -55,6 +55,8 @@ class Preloader {
   };
 
   void startLibraryNames();
+  // Passes one load's progress and outcome to its item in `items`.
+  void watch(AssetLibrary::LoadFuture load, std::vector<Item> Preloader::*items, std::size_t index);
   void itemProgress(Item& item, int loaded, int total);
   void itemComplete(Item& item);
   void itemError(const std::string& message);

@@ -77,17 +77,13 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
       self->wrappedLoad_.reset();
     }
   };
-  proxyLoad.onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
-      .onComplete([promise, weak, settled](const std::shared_ptr<lime::utils::AssetLibrary>&) mutable {
-        auto self = weak.lock();
-        settled();
-        promise.complete(self);
-      })
-      // A failed load may be tried again, as the wrapped library allows.
-      .onError([promise, settled](const runtime::Dynamic& error) mutable {
-        settled();
-        promise.error(error);
-      });
+  // A failed load may be tried again, as the wrapped library allows.
+  proxyLoad.onError([settled](const runtime::Dynamic&) { settled(); });
+  promise.follow(proxyLoad, [weak, settled](const std::shared_ptr<lime::utils::AssetLibrary>&) {
+    auto self = weak.lock();
+    settled();
+    return self;
+  });
   return promise.future();
 }
 

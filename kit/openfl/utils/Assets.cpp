@@ -31,18 +31,16 @@ std::shared_ptr<display::MovieClip> Assets::getMovieClip(const std::string& id) 
 lime::app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& id) {
   lime::app::Promise<std::shared_ptr<AssetLibrary>> promise;
   auto result = promise.future();
-  lime::utils::Assets::loadLibrary(id)
-      .onProgress([promise](int loaded, int total) mutable { promise.progress(loaded, total); })
-      .onComplete([promise, id](const std::shared_ptr<lime::utils::AssetLibrary>& library) mutable {
-        // Overlapping loads share one kit future: the first to finish wraps the library,
-        // the others take that wrapper rather than replace it with a second one.
-        auto registered = std::dynamic_pointer_cast<AssetLibrary>(lime::utils::Assets::getLibrary(id));
-        if (registered && library && registered->proxy() == library) return promise.complete(registered);
-        auto own = AssetLibrary::fromLimeLibrary(library);
-        if (own && own != library) lime::utils::Assets::registerLibrary(id, own);
-        promise.complete(own);
-      })
-      .onError([promise](const runtime::Dynamic& error) mutable { promise.error(error); });
+  promise.follow(lime::utils::Assets::loadLibrary(id),
+                 [id](const std::shared_ptr<lime::utils::AssetLibrary>& library) -> std::shared_ptr<AssetLibrary> {
+                   // Overlapping loads share one kit future: the first to finish wraps the library,
+                   // the others take that wrapper rather than replace it with a second one.
+                   auto registered = std::dynamic_pointer_cast<AssetLibrary>(lime::utils::Assets::getLibrary(id));
+                   if (registered && library && registered->proxy() == library) return registered;
+                   auto own = AssetLibrary::fromLimeLibrary(library);
+                   if (own && own != library) lime::utils::Assets::registerLibrary(id, own);
+                   return own;
+                 });
   return result;
 }
 
