@@ -26,6 +26,8 @@ TEST(HtmlText, TextComesOutWithoutTagsAndWithEntitiesDecoded) {
       {"<p>closed</p>", "closed"},
       {"<p>para</p>tail", "para\ntail"},
       {"<p></p><p>x</p>", "\nx"},
+      {"<p>unclosed<p>next", "unclosed\nnext"},
+      {"line<br><p>after a break</p>", "line\nafter a break"},
       {"a<br>b<br/>c<BR />d", "a\nb\nc\nd"},
       {"<b>bo</b><i>it</i><u>un</u>", "boitun"},
       {"&lt;tag&gt; &amp; &quot;q&quot; &apos;a&apos;", "<tag> & \"q\" 'a'"},

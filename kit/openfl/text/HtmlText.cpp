@@ -228,7 +228,9 @@ HtmlText::Parsed HtmlText::parse(std::string_view html, const TextFormat& base) 
         continue;
       }
       bool selfClosing = inside.ends_with("/");
-      if (tag.name == "p" && breakPending) {
+      // A paragraph starts on a line of its own, closed or not the one before.
+      bool lineOpen = !parsed.text.empty() && parsed.text.back() != U'\n';
+      if (tag.name == "p" && (breakPending || lineOpen)) {
         breakPending = false;
         parsed.text.push_back(U'\n');
         parsed.formats.push_back(stack.back().format);

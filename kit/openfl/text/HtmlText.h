@@ -3,7 +3,8 @@
 // <font face size color>, <b>, <i>, <u>, <br>, <textformat leftmargin rightmargin
 // indent leading>, and the entities &lt; &gt; &amp; &quot; &apos; &nbsp; and numeric
 // ones. Tag and attribute names are case-blind; other tags are dropped, their text
-// kept. A paragraph closed by </p> breaks the line before the text that follows it.
+// kept. A paragraph starts on a line of its own; one closed by </p> breaks the line
+// before the text that follows it.
 
 #include <string>
 #include <string_view>
