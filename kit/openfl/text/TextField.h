@@ -1,8 +1,8 @@
 #pragma once
 // A text field: text with a format per character, shown in a box of its own size
 // (not scaled by it), with optional border and background. An input field is edited
-// by key presses and text input, which the stage hands to the focused field through
-// onKeyDown and onTextInput. Line breaks are '\n'; indexes count characters.
+// by the key presses and text input given to onKeyDown and onTextInput. Line breaks
+// are '\n'; indexes count characters.
 //
 // Lines are measured with Pango through TextLayout, which a renderer also draws
 // with; the field lays its text out again only after something changed.
@@ -88,8 +88,8 @@ class TextField : public display::InteractiveObject {
   std::uint32_t borderColor = 0x000000;
   bool background = false;
   std::uint32_t backgroundColor = 0xFFFFFF;
-  // Whether only registered fonts draw the text; a renderer without the named font
-  // registered falls back to the system's.
+  // Whether the text is meant to draw with registered fonts only; the layout looks
+  // the named family up through fontconfig either way.
   bool embedFonts = false;
 
   // The caret and selection: the selection runs between the anchor and the caret.
