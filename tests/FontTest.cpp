@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "openfl/text/TextEncoding.h"
+#include "openfl/text/TextLayout.h"
 
 #include "lime/text/Font.h"
 #include "openfl/text/Font.h"
@@ -64,6 +70,54 @@ TEST_F(FontTest, AFontFileRegistersUnderItsOwnFamilyAndStyle) {
   auto notAFont = lime::text::Font::fromBytes(std::make_shared<const lime::utils::Bytes>(64, std::uint8_t(7)));
   EXPECT_FALSE(Font::registerFont(notAFont));
   EXPECT_EQ(Font::enumerateFonts().size(), 1u);
+}
+
+// DejaVu Sans Bold renamed "VeskTs Sans": a real font file whose family no system
+// has, written beside the test and removed after it.
+class RenamedFontFile {
+ public:
+  RenamedFontFile() {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    replaceAll(bytes, std::string("DejaVu"), std::string("VeskTs"));
+    replaceAll(bytes, std::string("D\0e\0j\0a\0V\0u", 11), std::string("V\0e\0s\0k\0T\0s", 11));
+    char folder[] = "/tmp/vesk-font-XXXXXX";
+    folder_ = mkdtemp(folder);
+    path_ = folder_ + "/VeskTsSans-Bold.ttf";
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~RenamedFontFile() { std::filesystem::remove_all(folder_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  static void replaceAll(std::string& bytes, const std::string& from, const std::string& to) {
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+      bytes.replace(at, from.size(), to);
+  }
+  std::string folder_;
+  std::string path_;
+};
+
+double widthIn(const char* family, bool bold = false) {
+  openfl::text::TextFormat format(family, 20);
+  format.bold = bold;
+  openfl::text::TextLayout layout;
+  layout.update(openfl::text::decodeUtf8("Registered fonts draw"), format, {}, {1000, 100});
+  return layout.textWidth();
+}
+
+TEST_F(FontTest, ARegisteredFontFileDrawsTextThatNamesItsFamily) {
+  RenamedFontFile file;
+  double regular = widthIn("DejaVu Sans");
+  double bold = widthIn("DejaVu Sans", true);
+  ASSERT_GT(bold, regular + 1);
+  EXPECT_FALSE(listed("VeskTs Sans"));
+
+  ASSERT_TRUE(Font::registerFont(lime::text::Font::fromFile(file.path())));
+  ASSERT_EQ(Font::enumerateFonts().size(), 1u);
+  EXPECT_EQ(Font::enumerateFonts()[0]->fontName, "VeskTs Sans");
+  // The family's only face is the bold one: text naming it draws bold.
+  EXPECT_DOUBLE_EQ(widthIn("VeskTs Sans"), bold);
 }
 
 TEST_F(FontTest, ExportedFontNamesMatchExactlyThenByTheirLetters) {

@@ -1,6 +1,8 @@
 #include "openfl/text/Font.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 
@@ -91,6 +93,13 @@ bool Font::registerFont(std::shared_ptr<const lime::text::Font> file) {
   if (!file) return false;
   auto face = file->faceInfo();
   if (!face) return false;
+  // A font file joins fontconfig's application fonts, so text laid out with its name
+  // draws with it; fonts known only by their bytes are listed but not drawable by name.
+  if (!file->path.empty() &&
+      FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file->path.c_str())) == FcTrue) {
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(fontMap)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
+  }
   auto font = std::make_shared<Font>(face->familyName, styleOf(face->bold, face->italic));
   font->source = std::move(file);
   registerFont(std::move(font));

@@ -28,8 +28,9 @@ class Font {
   // Adds a font to the registered list (a font of the same name and style replaces
   // the one before).
   static void registerFont(std::shared_ptr<Font> font);
-  // Registers a font file under its own family name; false when the bytes are no
-  // font FreeType can read.
+  // Registers a font file under its own family name, and a file read from a path
+  // with fontconfig too, so text naming the family draws with it; false when the
+  // bytes are no font FreeType can read.
   static bool registerFont(std::shared_ptr<const lime::text::Font> file);
   // Registered fonts in the order they came, then with `enumerateDeviceFonts` the
   // system's, by family and style.
