@@ -1,0 +1,285 @@
+#include "swf/exporters/animate/AnimateLibrary.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "lime/graphics/Image.h"
+#include "lime/utils/AssetBundle.h"
+#include "lime/utils/AssetType.h"
+#include "runtime/Error.h"
+#include "runtime/Json.h"
+#include "swf/exporters/animate/AnimateBitmapSymbol.h"
+#include "swf/exporters/animate/AnimateButtonSymbol.h"
+#include "swf/exporters/animate/AnimateFontSymbol.h"
+#include "swf/exporters/animate/AnimateRecordReader.h"
+#include "swf/exporters/animate/AnimateShapeSymbol.h"
+#include "swf/exporters/animate/AnimateSpriteSymbol.h"
+#include "swf/exporters/animate/AnimateStaticTextSymbol.h"
+
+namespace swf::exporters::animate {
+namespace {
+
+using runtime::Dynamic;
+
+std::string argumentText(const std::vector<Dynamic>& args, std::size_t index) {
+  if (index >= args.size() || args[index].isNull()) return {};
+  return args[index].isString() ? std::string(args[index].asString()) : args[index].toString();
+}
+
+// Registered as soon as the kit is linked with this class.
+const bool registered = [] {
+  AnimateLibrary::registerType();
+  return true;
+}();
+
+AnimateLibrary::AnimateFuture loadBundle(const std::shared_ptr<lime::utils::AssetBundle>& bundle) {
+  using Future = AnimateLibrary::AnimateFuture;
+  try {
+    auto library =
+        bundle ? std::dynamic_pointer_cast<AnimateLibrary>(lime::utils::AssetLibrary::fromBundle(*bundle)) : nullptr;
+    if (!library) return Future::withError(Dynamic("Bundle is not an AnimateLibrary"));
+    lime::app::Promise<std::shared_ptr<AnimateLibrary>> promise;
+    auto future = promise.future();
+    library->load()
+        .onComplete([promise, library](const auto&) mutable { promise.complete(library); })
+        .onError([promise](const Dynamic& error) mutable { promise.error(error); });
+    return future;
+  } catch (const runtime::Error& error) {
+    return Future::withError(error.value());
+  }
+}
+
+// The symbol ids a timeline places.
+void placedSymbols(const AnimateSpriteSymbol& sprite, std::vector<int>& out) {
+  for (const auto& frame : sprite.frames) {
+    for (const auto& object : frame.objects) {
+      if (object.type == AnimateFrameObject::Create) out.push_back(object.symbol);
+    }
+  }
+}
+
+}  // namespace
+
+AnimateLibrary::AnimateLibrary(const std::vector<Dynamic>& libraryArgs)
+    : id_(argumentText(libraryArgs, 0)), instanceID_(argumentText(libraryArgs, 1)) {
+  if (libraryArgs.size() < 2 || libraryArgs[1].isNull()) instanceID_ = id_;
+}
+
+AnimateLibrary::~AnimateLibrary() = default;
+
+void AnimateLibrary::registerType() {
+  (void)registered;
+  lime::utils::AssetLibrary::registerLibraryType<AnimateLibrary>(className);
+}
+
+AnimateLibrary::AnimateFuture AnimateLibrary::loadFromFile(const std::string& path) {
+  try {
+    auto bundle = lime::utils::AssetBundle::fromFile(path);
+    if (!bundle) return AnimateFuture::withError(Dynamic("Cannot read bundle \"" + path + "\""));
+    return loadBundle(bundle);
+  } catch (const runtime::Error& error) {
+    return AnimateFuture::withError(error.value());
+  }
+}
+
+AnimateLibrary::AnimateFuture AnimateLibrary::loadFromBytes(const lime::utils::Bytes& bytes) {
+  try {
+    return loadBundle(lime::utils::AssetBundle::fromBytes(bytes));
+  } catch (const runtime::Error& error) {
+    return AnimateFuture::withError(error.value());
+  }
+}
+
+AnimateLibrary::LoadFuture AnimateLibrary::load() {
+  if (!parsed_) {
+    try {
+      std::optional<std::string> text;
+      if (exists(id_, lime::utils::AssetType::TEXT)) text = getText(id_);
+      if (!text) {
+        std::string path = getPath(id_).value_or(id_);
+        auto bytes = lime::utils::readFile(path);
+        if (!bytes) throw runtime::Error("Cannot read library description \"" + path + "\"");
+        text = std::string(lime::utils::asText(*bytes));
+      }
+      parseDescription(*text);
+    } catch (const runtime::Error& error) {
+      return LoadFuture::withError(error.value());
+    }
+  }
+  return openfl::utils::AssetLibrary::load();
+}
+
+void AnimateLibrary::parseDescription(std::string_view text) {
+  cachedText[id_] = std::string(text);
+  buildFromDescription(runtime::Json::parse(text));
+}
+
+void AnimateLibrary::buildFromDescription(const Dynamic& description) {
+  // Built aside and taken on success, so a malformed description leaves no half library.
+  double frameRate = 0;
+  if (const Dynamic* rate = description.find("frameRate"); rate && rate->isNumber()) {
+    frameRate = AnimateRecordReader::number(*rate, "frameRate");
+  }
+  const Dynamic* rootValue = description.find("root");
+  const int rootPosition = rootValue ? AnimateRecordReader::integer(*rootValue) : 0;
+  const Dynamic* list = description.find("symbols");
+  if (!list || !list->isArray()) throw runtime::Error("Library description has no \"symbols\" array");
+
+  std::shared_ptr<const AnimateSpriteSymbol> root;
+  std::map<int, std::shared_ptr<const AnimateSymbol>> symbols;
+  std::map<std::string, std::shared_ptr<const AnimateSymbol>, std::less<>> byClassName;
+  std::vector<std::shared_ptr<const AnimateBitmapSymbol>> bitmaps;
+  std::map<std::string, std::string, std::less<>> bitmapClassNames;
+
+  const auto elements = list->elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    std::shared_ptr<AnimateSymbol> symbol = AnimateRecordReader::symbol(elements[i]);
+    if (!symbol) continue;
+    if (auto bitmap = std::dynamic_pointer_cast<AnimateBitmapSymbol>(symbol)) {
+      bitmaps.push_back(bitmap);
+      if (bitmap->className) bitmapClassNames[*bitmap->className] = bitmap->path.value_or(std::string());
+    }
+    if (auto sprite = std::dynamic_pointer_cast<AnimateSpriteSymbol>(symbol); sprite && int(i) == rootPosition) {
+      root = sprite;
+    }
+    symbols[symbol->id] = symbol;
+    if (symbol->className) byClassName[*symbol->className] = symbol;
+  }
+
+  frameRate_ = frameRate;
+  root_ = std::move(root);
+  symbols_ = std::move(symbols);
+  symbolsByClassName_ = std::move(byClassName);
+  bitmapSymbols_ = std::move(bitmaps);
+  bitmapClassNames_ = std::move(bitmapClassNames);
+  try {
+    checkReferences();
+    checkNoSelfContainment();
+  } catch (...) {
+    root_.reset();
+    symbols_.clear();
+    symbolsByClassName_.clear();
+    bitmapSymbols_.clear();
+    bitmapClassNames_.clear();
+    throw;
+  }
+  parsed_ = true;
+}
+
+std::shared_ptr<const AnimateSymbol> AnimateLibrary::symbol(int id) const {
+  auto found = symbols_.find(id);
+  return found == symbols_.end() ? nullptr : found->second;
+}
+
+void AnimateLibrary::checkReferences() const {
+  for (const auto& [id, symbol] : symbols_) {
+    if (auto* shape = dynamic_cast<const AnimateShapeSymbol*>(symbol.get())) {
+      for (const auto& command : shape->commands) {
+        auto* fill = std::get_if<AnimateShapeCommand::BeginBitmapFill>(&command.command);
+        if (fill && !dynamic_cast<const AnimateBitmapSymbol*>(this->symbol(fill->bitmap).get())) {
+          throw runtime::Error("Shape symbol " + std::to_string(id) + " fills with bitmap " +
+                               std::to_string(fill->bitmap) + ", which is no bitmap symbol");
+        }
+      }
+    } else if (auto* text = dynamic_cast<const AnimateStaticTextSymbol*>(symbol.get())) {
+      const std::string where = "Static text symbol " + std::to_string(id);
+      const AnimateFontSymbol* font = nullptr;
+      for (const auto& record : text->records) {
+        if (record.fontID) font = dynamic_cast<const AnimateFontSymbol*>(this->symbol(*record.fontID).get());
+        if (!font) continue;
+        if (!record.glyphs || !record.advances) {
+          throw runtime::Error(where + " has a text record with a font but no \"glyphs\" or \"advances\"");
+        }
+        const std::size_t glyphCount = font->glyphs ? font->glyphs->size() : 0;
+        for (int glyph : *record.glyphs) {
+          if (glyph < 0 || std::size_t(glyph) >= glyphCount) {
+            throw runtime::Error(where + " uses glyph " + std::to_string(glyph) + ", which font " +
+                                 std::to_string(font->id) + " does not have");
+          }
+        }
+      }
+    }
+  }
+}
+
+void AnimateLibrary::checkNoSelfContainment() const {
+  // An iterative depth-first walk over the timelines (sprites, and buttons through their
+  // states), so a deep chain of nested symbols cannot exhaust the stack.
+  auto children = [this](const AnimateSymbol& symbol) {
+    std::vector<int> out;
+    if (auto* sprite = dynamic_cast<const AnimateSpriteSymbol*>(&symbol)) placedSymbols(*sprite, out);
+    if (auto* button = dynamic_cast<const AnimateButtonSymbol*>(&symbol)) {
+      for (const auto& state : {button->upState, button->overState, button->downState, button->hitState}) {
+        if (state) placedSymbols(*state, out);
+      }
+    }
+    // Only timelines can lead back to a timeline.
+    std::erase_if(out, [this](int id) {
+      auto child = this->symbol(id);
+      return !dynamic_cast<const AnimateSpriteSymbol*>(child.get()) &&
+             !dynamic_cast<const AnimateButtonSymbol*>(child.get());
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  enum class Mark { Open, Done };
+  std::map<int, Mark> marks;
+  struct Step {
+    int id;
+    std::vector<int> children;
+    std::size_t next = 0;
+  };
+  for (const auto& [start, startSymbol] : symbols_) {
+    if (marks.count(start)) continue;
+    std::vector<Step> stack;
+    marks[start] = Mark::Open;
+    stack.push_back({start, children(*startSymbol)});
+    while (!stack.empty()) {
+      Step& top = stack.back();
+      if (top.next == top.children.size()) {
+        marks[top.id] = Mark::Done;
+        stack.pop_back();
+        continue;
+      }
+      int child = top.children[top.next++];
+      auto mark = marks.find(child);
+      if (mark == marks.end()) {
+        marks[child] = Mark::Open;
+        stack.push_back({child, children(*symbol(child))});
+      } else if (mark->second == Mark::Open) {
+        throw runtime::Error("Symbol " + std::to_string(child) + " contains itself");
+      }
+    }
+  }
+}
+
+std::shared_ptr<lime::graphics::Image> AnimateLibrary::getImage(const std::string& id) {
+  std::string key = id;
+  if (auto name = bitmapClassNames_.find(id); name != bitmapClassNames_.end()) key = name->second;
+  if (alphaChecked_.insert(key).second) {
+    for (const auto& bitmap : bitmapSymbols_) {
+      if (bitmap->path != key || !bitmap->alpha) continue;
+      auto picture = openfl::utils::AssetLibrary::getImage(key);
+      auto alpha = openfl::utils::AssetLibrary::getImage(*bitmap->alpha);
+      if (picture && alpha) {
+        // A copy: the decoded picture may be shared with whoever asked for it before.
+        auto merged = std::make_shared<lime::graphics::Image>(*picture);
+        merged->transparent = true;
+        const int width = std::min(merged->width, alpha->width);
+        const int height = std::min(merged->height, alpha->height);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            merged->pixels[(std::size_t(y) * merged->width + x) * 4 + 3] = alpha->pixel(x, y)[0];
+          }
+        }
+        cachedImages[key] = merged;
+        if (*bitmap->alpha != key) cachedImages.erase(*bitmap->alpha);
+      }
+      break;
+    }
+  }
+  return openfl::utils::AssetLibrary::getImage(key);
+}
+
+}  // namespace swf::exporters::animate
