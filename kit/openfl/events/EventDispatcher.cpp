@@ -4,6 +4,14 @@
 
 namespace openfl::events {
 
+namespace {
+// Sent to each object on its own, these never travel the display list.
+bool isBroadcast(const std::string& type) {
+  return type == Event::ENTER_FRAME || type == "exitFrame" || type == "frameConstructed" || type == "render" ||
+         type == "activate" || type == "deactivate";
+}
+}  // namespace
+
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
 
@@ -55,7 +63,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   // listeners run, since a listener may take them out of the list.
   std::vector<std::shared_ptr<EventDispatcher>> holds;
   std::vector<EventDispatcher*> ancestors;
-  for (EventDispatcher* at = eventParent(); at; at = at->eventParent()) {
+  for (EventDispatcher* at = isBroadcast(event.type_) ? nullptr : eventParent(); at; at = at->eventParent()) {
     ancestors.push_back(at);
     if (auto held = at->weak_from_this().lock()) holds.push_back(std::move(held));
   }

@@ -13,6 +13,8 @@ class MouseEvent : public Event {
   static constexpr const char* MOUSE_OUT = "mouseOut";
   static constexpr const char* MOUSE_OVER = "mouseOver";
   static constexpr const char* MOUSE_UP = "mouseUp";
+  // The button was pressed on an object and let go elsewhere; sent to that object.
+  static constexpr const char* RELEASE_OUTSIDE = "releaseOutside";
   static constexpr const char* ROLL_OUT = "rollOut";
   static constexpr const char* ROLL_OVER = "rollOver";
 

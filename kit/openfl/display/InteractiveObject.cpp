@@ -1,0 +1,8 @@
+#include "openfl/display/InteractiveObject.h"
+
+namespace openfl::display {
+
+InteractiveObject::InteractiveObject() = default;
+InteractiveObject::~InteractiveObject() = default;
+
+}  // namespace openfl::display

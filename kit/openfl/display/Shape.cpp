@@ -1,0 +1,15 @@
+#include "openfl/display/Shape.h"
+
+namespace openfl::display {
+
+Shape::Shape() = default;
+Shape::~Shape() = default;
+
+geom::Rectangle Shape::ownBounds() const { return graphics_.bounds(); }
+
+bool Shape::hitTestOwn(double localX, double localY, bool shape) const {
+  if (graphics_.empty()) return false;
+  return shape ? graphics_.hitTestFill(localX, localY) : graphics_.bounds().contains(localX, localY);
+}
+
+}  // namespace openfl::display
