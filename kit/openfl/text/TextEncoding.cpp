@@ -1,0 +1,56 @@
+#include "openfl/text/TextEncoding.h"
+
+#include "runtime/TextScan.h"
+
+namespace openfl::text {
+
+std::u32string decodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    std::size_t length = runtime::detail::utf8SequenceLength(p, end);
+    if (length == 0) {
+      out.push_back(U'\uFFFD');
+      ++p;
+      continue;
+    }
+    auto byte = [&](std::size_t i) { return char32_t(static_cast<unsigned char>(p[i])); };
+    char32_t c = length == 1   ? byte(0)
+                 : length == 2 ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
+                 : length == 3
+                     ? ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F)
+                     : ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    out.push_back(c);
+    p += length;
+  }
+  return out;
+}
+
+std::string encodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    // Surrogates and values past U+10FFFF have no UTF-8 form.
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = U'\uFFFD';
+    if (c < 0x80) {
+      out.push_back(char(c));
+    } else if (c < 0x800) {
+      out.push_back(char(0xC0 | (c >> 6)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(char(0xE0 | (c >> 12)));
+      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (c >> 18)));
+      out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace openfl::text

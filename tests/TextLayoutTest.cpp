@@ -1,0 +1,203 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "openfl/text/TextEncoding.h"
+#include "openfl/text/TextLayout.h"
+
+namespace {
+
+using openfl::text::decodeUtf8;
+using openfl::text::TextFormat;
+using openfl::text::TextFormatAlign;
+using openfl::text::TextFormatRange;
+using openfl::text::TextLayout;
+
+TextFormat dejaVu(double size = 20) { return TextFormat("DejaVu Sans", size, 0x000000); }
+
+TextLayout laidOut(std::string_view text, TextLayout::Frame frame = {}, TextFormat format = dejaVu(),
+                   std::vector<TextFormatRange> ranges = {}) {
+  TextLayout layout;
+  layout.update(decodeUtf8(text), format, ranges, frame);
+  return layout;
+}
+
+TextLayout::Frame wide() { return {1000, 1000}; }
+
+TEST(TextLayout, WiderTextMeasuresWider) {
+  struct Case {
+    const char* narrow;
+    TextFormat narrowFormat;
+    const char* wider;
+    TextFormat widerFormat;
+  };
+  TextFormat bold = dejaVu();
+  bold.bold = true;
+  const Case cases[] = {
+      {"iii", dejaVu(), "WWW", dejaVu()},
+      {"Hello", dejaVu(), "Hello, world", dejaVu()},
+      {"Hello", dejaVu(12), "Hello", dejaVu(24)},
+      {"Hello", dejaVu(), "Hello", bold},
+  };
+  for (const auto& c : cases) {
+    double narrow = laidOut(c.narrow, wide(), c.narrowFormat).textWidth();
+    double wider = laidOut(c.wider, wide(), c.widerFormat).textWidth();
+    EXPECT_GT(narrow, 0) << c.narrow;
+    EXPECT_GT(wider, narrow) << c.narrow << " against " << c.wider;
+  }
+}
+
+TEST(TextLayout, ABiggerSizeMakesTallerLines) {
+  EXPECT_GT(laidOut("Hello", wide(), dejaVu(24)).textHeight(), laidOut("Hello", wide(), dejaVu(12)).textHeight());
+}
+
+TEST(TextLayout, WordWrapBreaksAtTheFieldWidth) {
+  const char* text = "one two three four five six seven eight nine ten";
+  TextLayout::Frame frame{120, 400, 0, 0, true};
+  TextLayout wrapped = laidOut(text, frame);
+  ASSERT_GT(wrapped.lines().size(), 2u);
+  for (const auto& line : wrapped.lines()) EXPECT_LE(line.width, 120 - 2 * TextLayout::gutter + 0.5);
+  // Lines follow each other and together hold every character once.
+  EXPECT_EQ(wrapped.lines().front().begin, 0u);
+  for (std::size_t i = 1; i < wrapped.lines().size(); ++i) {
+    EXPECT_EQ(wrapped.lines()[i].begin, wrapped.lines()[i - 1].end);
+    EXPECT_GT(wrapped.lines()[i].top, wrapped.lines()[i - 1].top);
+  }
+  EXPECT_EQ(wrapped.lines().back().end, std::string(text).size());
+
+  frame.wordWrap = false;
+  TextLayout single = laidOut(text, frame);
+  ASSERT_EQ(single.lines().size(), 1u);
+  EXPECT_GT(single.textWidth(), 120);
+  EXPECT_LT(single.textHeight(), wrapped.textHeight());
+}
+
+TEST(TextLayout, LineBreaksStartParagraphsAndLeadingSpacesThem) {
+  TextLayout one = laidOut("first", wide());
+  TextLayout three = laidOut("first\nsecond\n", wide());
+  ASSERT_EQ(three.lines().size(), 3u);  // the trailing break opens an empty paragraph
+  EXPECT_EQ(three.lines()[1].begin, 6u);
+  EXPECT_NEAR(three.textHeight(), 3 * one.textHeight(), 0.5);
+
+  TextFormat spaced = dejaVu();
+  spaced.leading = 10;
+  EXPECT_NEAR(laidOut("first\nsecond\n", wide(), spaced).textHeight(), three.textHeight() + 2 * 10, 0.5);
+}
+
+TEST(TextLayout, AlignmentMarginsAndIndentPlaceTheLine) {
+  struct Case {
+    TextFormatAlign align;
+    double leftMargin;
+    double rightMargin;
+    double indent;
+    double expectedX;  // for a line of width w in a 300-pixel field, with w subtracted below
+    double widthShare;
+  };
+  const double inner = 300 - 2 * TextLayout::gutter;
+  const Case cases[] = {
+      {TextFormatAlign::LEFT, 0, 0, 0, TextLayout::gutter, 0},
+      {TextFormatAlign::LEFT, 10, 0, 5, TextLayout::gutter + 15, 0},
+      {TextFormatAlign::RIGHT, 0, 0, 0, TextLayout::gutter + inner, 1},
+      {TextFormatAlign::RIGHT, 0, 20, 0, TextLayout::gutter + inner - 20, 1},
+      {TextFormatAlign::CENTER, 0, 0, 0, TextLayout::gutter + inner / 2, 0.5},
+  };
+  for (const auto& c : cases) {
+    TextFormat format = dejaVu();
+    format.align = c.align;
+    format.leftMargin = c.leftMargin;
+    format.rightMargin = c.rightMargin;
+    format.indent = c.indent;
+    TextLayout layout = laidOut("Hello", {300, 100}, format);
+    const auto& line = layout.lines().at(0);
+    EXPECT_NEAR(line.x, c.expectedX - c.widthShare * line.width, 0.01) << int(c.align);
+  }
+}
+
+TEST(TextLayout, TheTextOffsetMovesEveryLine) {
+  TextLayout plain = laidOut("a\nb", wide());
+  TextLayout moved = laidOut("a\nb", {1000, 1000, 7, 9});
+  for (std::size_t i = 0; i < plain.lines().size(); ++i) {
+    EXPECT_DOUBLE_EQ(moved.lines()[i].x, plain.lines()[i].x + 7);
+    EXPECT_DOUBLE_EQ(moved.lines()[i].top, plain.lines()[i].top + 9);
+  }
+}
+
+TEST(TextLayout, AnExportedFontsAscentAndDescentSetTheLineHeight) {
+  TextFormat format = dejaVu(20);
+  format.ascent = 0.75;
+  format.descent = 0.25;
+  TextLayout layout = laidOut("Hg", wide(), format);
+  EXPECT_DOUBLE_EQ(layout.lines()[0].ascent, 15);
+  EXPECT_DOUBLE_EQ(layout.lines()[0].descent, 5);
+  EXPECT_DOUBLE_EQ(layout.textHeight(), 20);
+}
+
+TEST(TextLayout, RangesFormatTheirOwnCharactersOnly) {
+  TextFormat big = dejaVu(40);
+  TextLayout mixed = laidOut("abcabc", wide(), dejaVu(), {{3, 6, big}});
+  double small = laidOut("abc", wide()).textWidth();
+  double large = laidOut("abc", wide(), big).textWidth();
+  EXPECT_NEAR(mixed.textWidth(), small + large, 0.5);
+}
+
+TEST(TextLayout, CaretAndHitIndexAgree) {
+  TextLayout layout = laidOut("abc\ndef", wide());
+  EXPECT_DOUBLE_EQ(layout.caretAt(0).x, layout.lines()[0].x);
+  EXPECT_GT(layout.caretAt(2).x, layout.caretAt(1).x);
+  EXPECT_EQ(layout.caretAt(5).top, layout.lines()[1].top);
+  EXPECT_NEAR(layout.caretAt(7).x, layout.lines()[1].x + layout.lines()[1].width, 0.01);
+  for (std::size_t index : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    auto caret = layout.caretAt(index);
+    EXPECT_EQ(layout.indexAt(caret.x, caret.top + caret.height / 2), index) << index;
+  }
+  // Far right of a line is its end; below the text is the last line.
+  EXPECT_EQ(layout.indexAt(900, layout.lines()[0].top + 1), 3u);
+  EXPECT_EQ(layout.indexAt(0, 900), 4u);
+}
+
+TEST(TextLayout, EmptyTextMeasuresNothingButHasACaretLine) {
+  TextLayout layout = laidOut("", wide());
+  EXPECT_EQ(layout.textWidth(), 0);
+  EXPECT_EQ(layout.textHeight(), 0);
+  ASSERT_EQ(layout.lines().size(), 1u);
+  EXPECT_GT(layout.caretAt(0).height, 0);
+}
+
+// Ink lands inside the measured lines and nowhere else.
+TEST(TextLayout, DrawingPaintsInsideTheMeasuredLines) {
+  TextFormat format = dejaVu(24);
+  format.color = 0x0000FF;
+  TextLayout layout = laidOut("Vesk\nplays", {200, 100, 10, 5}, format);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  layout.draw(cr);
+  cairo_surface_flush(surface);
+  if (const char* out = std::getenv("VESK_TEXT_PNG")) cairo_surface_write_to_png(surface, out);
+
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  int inkInside = 0;
+  int inkOutside = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      bool ink = ((pixel >> 16) & 0xFF) < 128 && (pixel & 0xFF) > 128;  // blue, not white
+      bool inside = false;
+      for (const auto& line : layout.lines())
+        inside |=
+            x >= line.x - 1 && x <= line.x + line.width + 1 && y >= line.top - 1 && y <= line.top + line.height() + 1;
+      (inside ? inkInside : inkOutside) += ink;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  EXPECT_GT(inkInside, 100);
+  EXPECT_EQ(inkOutside, 0);
+}
+
+}  // namespace
