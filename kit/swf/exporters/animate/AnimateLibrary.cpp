@@ -6,6 +6,12 @@
 #include "lime/graphics/Image.h"
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetType.h"
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/display/MovieClip.h"
+#include "openfl/display/Shape.h"
+#include "openfl/display/SimpleButton.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
@@ -15,6 +21,7 @@
 #include "swf/exporters/animate/AnimateShapeSymbol.h"
 #include "swf/exporters/animate/AnimateSpriteSymbol.h"
 #include "swf/exporters/animate/AnimateStaticTextSymbol.h"
+#include "swf/exporters/animate/AnimateTimeline.h"
 
 namespace swf::exporters::animate {
 namespace {
@@ -47,6 +54,13 @@ AnimateLibrary::AnimateFuture loadBundle(const std::shared_ptr<lime::utils::Asse
   } catch (const runtime::Error& error) {
     return Future::withError(error.value());
   }
+}
+
+using namespace openfl::display;
+
+template <class Enum>
+Enum codeOf(int code, std::initializer_list<Enum> values, Enum fallback) {
+  return code >= 0 && std::size_t(code) < values.size() ? values.begin()[code] : fallback;
 }
 
 // The symbol ids a timeline places.
@@ -280,6 +294,102 @@ std::shared_ptr<lime::graphics::Image> AnimateLibrary::getImage(const std::strin
     }
   }
   return openfl::utils::AssetLibrary::getImage(key);
+}
+
+std::shared_ptr<MovieClip> AnimateLibrary::getMovieClip(const std::string& name) {
+  if (name.empty()) return root_ ? createMovieClip(root_) : nullptr;
+  auto found = symbolsByClassName_.find(name);
+  if (found == symbolsByClassName_.end()) return nullptr;
+  auto sprite = std::dynamic_pointer_cast<const AnimateSpriteSymbol>(found->second);
+  return sprite ? createMovieClip(std::move(sprite)) : nullptr;
+}
+
+std::shared_ptr<MovieClip> AnimateLibrary::createMovieClip(std::shared_ptr<const AnimateSpriteSymbol> sprite) {
+  auto self = std::static_pointer_cast<AnimateLibrary>(shared_from_this());
+  auto clip = std::make_shared<MovieClip>(std::make_unique<AnimateTimeline>(std::move(self), sprite));
+  clip->scale9Grid = sprite->scale9Grid;
+  return clip;
+}
+
+std::shared_ptr<DisplayObject> AnimateLibrary::createDisplayObject(int id) {
+  auto symbol = this->symbol(id);
+  if (auto sprite = std::dynamic_pointer_cast<const AnimateSpriteSymbol>(symbol)) return createMovieClip(sprite);
+  if (auto* button = dynamic_cast<const AnimateButtonSymbol*>(symbol.get())) {
+    auto state = [this](const std::shared_ptr<const AnimateSpriteSymbol>& sprite) -> std::shared_ptr<DisplayObject> {
+      return sprite ? createMovieClip(sprite) : nullptr;
+    };
+    return std::make_shared<SimpleButton>(state(button->upState), state(button->overState), state(button->downState),
+                                          state(button->hitState));
+  }
+  if (auto* bitmap = dynamic_cast<const AnimateBitmapSymbol*>(symbol.get())) {
+    auto picture = bitmap->path ? getImage(*bitmap->path) : nullptr;
+    return std::make_shared<Bitmap>(picture ? BitmapData::fromImage(picture) : nullptr, PixelSnapping::AUTO,
+                                    bitmap->smooth);
+  }
+  if (auto* shape = dynamic_cast<const AnimateShapeSymbol*>(symbol.get())) {
+    auto object = std::make_shared<Shape>();
+    object->graphics() = shapeDrawing(*shape);
+    return object;
+  }
+  return nullptr;
+}
+
+const Graphics& AnimateLibrary::shapeDrawing(const AnimateShapeSymbol& shape) {
+  auto& drawing = drawings_[shape.id];
+  if (drawing) return *drawing;
+  auto graphics = std::make_shared<Graphics>();
+  using Command = AnimateShapeCommand;
+  for (const auto& entry : shape.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, Command::BeginBitmapFill>) {
+            auto* bitmap = dynamic_cast<const AnimateBitmapSymbol*>(this->symbol(c.bitmap).get());
+            auto picture = bitmap && bitmap->path ? getImage(*bitmap->path) : nullptr;
+            if (picture) graphics->beginBitmapFill(BitmapData::fromImage(picture), c.matrix, c.repeat, c.smooth);
+          } else if constexpr (std::is_same_v<T, Command::BeginFill>) {
+            graphics->beginFill(c.color, c.alpha);
+          } else if constexpr (std::is_same_v<T, Command::BeginGradientFill>) {
+            graphics->beginGradientFill(
+                codeOf(c.type, {GradientType::LINEAR, GradientType::RADIAL}, GradientType::LINEAR), c.colors,
+                c.alphas.value_or(std::vector<double>()), c.ratios.value_or(std::vector<int>()), c.matrix,
+                codeOf(c.spreadMethod, {SpreadMethod::PAD, SpreadMethod::REFLECT, SpreadMethod::REPEAT},
+                       SpreadMethod::PAD),
+                codeOf(c.interpolationMethod, {InterpolationMethod::LINEAR_RGB, InterpolationMethod::RGB},
+                       InterpolationMethod::RGB),
+                c.focalPointRatio);
+          } else if constexpr (std::is_same_v<T, Command::CurveTo>) {
+            graphics->curveTo(c.controlX, c.controlY, c.anchorX, c.anchorY);
+          } else if constexpr (std::is_same_v<T, Command::EndFill>) {
+            graphics->endFill();
+          } else if constexpr (std::is_same_v<T, Command::LineStyle>) {
+            if (!c.thickness) {
+              graphics->lineStyle();
+              return;
+            }
+            std::optional<CapsStyle> caps;
+            if (c.caps)
+              caps = codeOf(*c.caps, {CapsStyle::NONE, CapsStyle::ROUND, CapsStyle::SQUARE}, CapsStyle::ROUND);
+            std::optional<JointStyle> joints;
+            if (c.joints) {
+              joints = codeOf(*c.joints, {JointStyle::BEVEL, JointStyle::MITER, JointStyle::ROUND}, JointStyle::ROUND);
+            }
+            graphics->lineStyle(
+                *c.thickness, c.color.value_or(0), c.alpha.value_or(1), c.pixelHinting.value_or(false),
+                codeOf(c.scaleMode.value_or(2),
+                       {LineScaleMode::HORIZONTAL, LineScaleMode::NONE, LineScaleMode::NORMAL, LineScaleMode::VERTICAL},
+                       LineScaleMode::NORMAL),
+                caps, joints, c.miterLimit.value_or(3));
+          } else if constexpr (std::is_same_v<T, Command::LineTo>) {
+            graphics->lineTo(c.x, c.y);
+          } else {
+            graphics->moveTo(c.x, c.y);
+          }
+        },
+        entry.command);
+  }
+  drawing = graphics;
+  return *drawing;
 }
 
 }  // namespace swf::exporters::animate

@@ -22,9 +22,16 @@
 #include "openfl/utils/AssetLibrary.h"
 #include "runtime/Dynamic.h"
 
+namespace openfl::display {
+class DisplayObject;
+class Graphics;
+class MovieClip;
+}  // namespace openfl::display
+
 namespace swf::exporters::animate {
 
 class AnimateBitmapSymbol;
+class AnimateShapeSymbol;
 class AnimateSpriteSymbol;
 class AnimateSymbol;
 
@@ -70,6 +77,15 @@ class AnimateLibrary : public openfl::utils::AssetLibrary {
   // The symbol of that id, or null.
   std::shared_ptr<const AnimateSymbol> symbol(int id) const;
 
+  // A new movie clip of the root timeline for the empty name, of the sprite registered
+  // under a class name otherwise; null for anything else.
+  std::shared_ptr<openfl::display::MovieClip> getMovieClip(const std::string& name);
+  // A new display object of the symbol of that id; null when there is no such symbol or
+  // it makes none (a font).
+  std::shared_ptr<openfl::display::DisplayObject> createDisplayObject(int id);
+  // A new movie clip playing the sprite's frames.
+  std::shared_ptr<openfl::display::MovieClip> createMovieClip(std::shared_ptr<const AnimateSpriteSymbol> sprite);
+
  private:
   // Checks what needs the whole symbol map: fonts and glyphs of static texts, bitmaps
   // of bitmap fills, and timelines that would contain themselves.
@@ -85,6 +101,11 @@ class AnimateLibrary : public openfl::utils::AssetLibrary {
   std::map<std::string, std::shared_ptr<const AnimateSymbol>, std::less<>> symbolsByClassName_;
   std::vector<std::shared_ptr<const AnimateBitmapSymbol>> bitmapSymbols_;
   std::map<std::string, std::string, std::less<>> bitmapClassNames_;
+  // A shape's drawing, replayed from its commands for the first object made from it
+  // and copied for every later one.
+  const openfl::display::Graphics& shapeDrawing(const AnimateShapeSymbol& shape);
+
+  std::map<int, std::shared_ptr<const openfl::display::Graphics>> drawings_;
   // Picture ids whose alpha merge has been decided.
   std::set<std::string, std::less<>> alphaChecked_;
 };

@@ -470,7 +470,12 @@ std::shared_ptr<AnimateSpriteSymbol> AnimateRecordReader::sprite(const Dynamic& 
                          std::to_string(kMaxFrames));
   }
   symbol->frames.reserve(frames.size());
-  for (const auto& element : frames.elements()) symbol->frames.push_back(frame(element, where));
+  for (const auto& element : frames.elements()) {
+    symbol->frames.push_back(frame(element, where));
+    for (const auto& label : symbol->frames.back().labels) {
+      symbol->labels.push_back({label, int(symbol->frames.size())});
+    }
+  }
   return symbol;
 }
 
