@@ -1,21 +1,106 @@
 #include "openfl/display/Stage.h"
 
+#include <iostream>
+
 #include "lime/app/Application.h"
+#include "openfl/display/MovieClip.h"
+#include "openfl/display/SimpleButton.h"
+#include "openfl/display/Sprite.h"
 #include "openfl/display/Window.h"
+#include "openfl/events/MouseEvent.h"
+#include "openfl/events/UncaughtErrorEvent.h"
+#include "runtime/Error.h"
 
 namespace openfl::display {
 
+using events::Event;
+using events::MouseEvent;
+
+namespace {
+
+std::string textOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const runtime::Error& e) {
+    return e.text();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+std::shared_ptr<InteractiveObject> sharedInteractive(InteractiveObject* object) {
+  if (!object) return nullptr;
+  return std::static_pointer_cast<InteractiveObject>(object->weak_from_this().lock());
+}
+
+// The deepest visible object drawn under the point (local to `object`), or null.
+DisplayObject* deepestHit(DisplayObject& object, double localX, double localY, double stageX, double stageY) {
+  if (!object.visible) return nullptr;
+  if (object.mask && !object.mask->hitTestPoint(stageX, stageY, true)) return nullptr;
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    const auto& children = container->children();
+    for (auto at = children.rbegin(); at != children.rend(); ++at) {
+      DisplayObject& child = **at;
+      geom::Point inChild = child.matrix().inverted().transformPoint({localX, localY});
+      if (DisplayObject* hit = deepestHit(child, inChild.x, inChild.y, stageX, stageY)) return hit;
+    }
+    return object.hitTestOwn(localX, localY, true) ? &object : nullptr;
+  }
+  // A button is hit through its hit-test state; other objects by their own drawing.
+  return object.hitTestLocal(localX, localY, true) ? &object : nullptr;
+}
+
+bool showsHand(const InteractiveObject* target) {
+  for (const DisplayObject* at = target; at; at = at->parent()) {
+    if (auto* button = dynamic_cast<const SimpleButton*>(at)) {
+      if (button->enabled && button->useHandCursor) return true;
+    }
+    if (auto* sprite = dynamic_cast<const Sprite*>(at)) {
+      if (sprite->buttonMode && sprite->useHandCursor) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 Stage::Stage(Window& window) : window_(&window) {
-  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { __update(deltaTime); });
-  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
+  setStage(this);
+  hookWindow(window);
 }
 
 Stage::~Stage() { __detach(); }
 
-void Stage::__detach() {
+void Stage::__detach() { unhookWindow(); }
+
+void Stage::hookWindow(Window& window) {
+  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { __update(deltaTime); });
+  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
+  mouseMoveHandle_ = window.onMouseMove.add([this](double x, double y) { onMouseMove(x, y); });
+  mouseDownHandle_ = window.onMouseDown.add([this](double x, double y, int button) {
+    if (button == 0) onMouseButton(x, y, Press::DOWN);
+  });
+  mouseUpHandle_ = window.onMouseUp.add([this](double x, double y, int button) {
+    if (button == 0) onMouseButton(x, y, Press::UP);
+  });
+  resizeHandle_ = window.onResize.add([this](int, int) {
+    guarded([this] {
+      Event resize(Event::RESIZE);
+      dispatchEvent(resize);
+    });
+  });
+}
+
+void Stage::unhookWindow() {
   if (!window_) return;
   window_->application().onUpdate.remove(updateHandle_);
   window_->onRender.remove(renderHandle_);
+  window_->onMouseMove.remove(mouseMoveHandle_);
+  window_->onMouseDown.remove(mouseDownHandle_);
+  window_->onMouseUp.remove(mouseUpHandle_);
+  window_->onResize.remove(resizeHandle_);
   lastColor_ = window_->background();
   window_ = nullptr;
 }
@@ -27,15 +112,158 @@ void Stage::setColor(std::uint32_t color) {
   if (window_) window_->setBackground(color);
 }
 
+void Stage::__handleError(std::exception_ptr error) {
+  events::UncaughtErrorEvent event(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true, true, error);
+  __uncaughtErrorEvents->dispatchEvent(event);
+  if (event.isDefaultPrevented()) return;
+  std::cerr << textOf(error) << std::endl;
+  std::rethrow_exception(error);
+}
+
+template <typename Work>
+void Stage::guarded(Work&& work) {
+  // Without a listener the error travels on to the application's entry untouched.
+  if (!__uncaughtErrorEvents->__enabled()) {
+    work();
+    return;
+  }
+  try {
+    work();
+  } catch (...) {
+    __handleError(std::current_exception());
+  }
+}
+
 void Stage::__update(int deltaTime) {
-  (void)deltaTime;
   ++frames_;
-  // The display list's "enterFrame" and the timeline advance go here.
+  runFrame(deltaTime);
 }
 
 void Stage::__render(const lime::ui::RenderContext& context) {
   (void)context;
   // The display list draws here, over the background the window cleared.
+}
+
+void Stage::collect(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& into) {
+  auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+  if (!container) return;
+  for (const auto& child : container->children()) {
+    into.push_back(child);
+    collect(*child, into);
+  }
+}
+
+void Stage::runFrame(int deltaTime) {
+  guarded([&] {
+    // Objects added by a listener get their first "enterFrame" next frame.
+    walk_.clear();
+    collect(*this, walk_);
+    std::vector<std::shared_ptr<DisplayObject>> objects;
+    objects.swap(walk_);
+    Event enterFrame(Event::ENTER_FRAME);
+    if (hasEventListener(Event::ENTER_FRAME)) dispatchEvent(enterFrame);
+    for (const auto& object : objects) {
+      if (object->hasEventListener(Event::ENTER_FRAME)) object->dispatchEvent(enterFrame);
+    }
+
+    // The clips on the stage after the listeners ran move on.
+    objects.clear();
+    collect(*this, objects);
+    for (const auto& object : objects) {
+      if (auto* clip = dynamic_cast<MovieClip*>(object.get()); clip && clip->isPlaying()) clip->advance(deltaTime);
+    }
+    objects.clear();
+    walk_.swap(objects);
+  });
+}
+
+std::shared_ptr<InteractiveObject> Stage::mouseTarget(double x, double y) {
+  DisplayObject* hit = deepestHit(*this, x, y, x, y);
+  InteractiveObject* target = nullptr;
+  for (DisplayObject* at = hit; at && !target; at = at->parent()) {
+    auto* interactive = dynamic_cast<InteractiveObject*>(at);
+    if (interactive && interactive->mouseEnabled) target = interactive;
+  }
+  // A container that keeps the mouse from its children takes their input itself.
+  for (DisplayObject* at = target ? target->parent() : nullptr; at; at = at->parent()) {
+    auto* container = static_cast<DisplayObjectContainer*>(at);
+    if (!container->mouseChildren) target = container;
+  }
+  auto shared = sharedInteractive(target);
+  return shared ? shared : sharedInteractive(this);
+}
+
+void Stage::sendMouse(InteractiveObject& target, const char* type, double x, double y, bool bubbles) {
+  MouseEvent event(type, bubbles, false, 0, 0, buttonDown_);
+  geom::Point local = target.globalToLocal({x, y});
+  event.localX = local.x;
+  event.localY = local.y;
+  event.stageX = x;
+  event.stageY = y;
+  target.dispatchEvent(event);
+}
+
+void Stage::hover(double x, double y) {
+  auto target = mouseTarget(x, y);
+  auto previous = hovered_.lock();
+  if (target != previous) {
+    hovered_ = target;
+    if (previous) sendMouse(*previous, MouseEvent::MOUSE_OUT, x, y);
+    // Rolls go to each object the pointer left or entered, not to the ones it stays within.
+    auto within = [](const DisplayObject* object, const DisplayObject* outer) {
+      for (const DisplayObject* at = object; at; at = at->parent()) {
+        if (at == outer) return true;
+      }
+      return false;
+    };
+    for (DisplayObject* at = previous.get(); at; at = at->parent()) {
+      if (within(target.get(), at)) break;
+      if (auto rolled = sharedInteractive(dynamic_cast<InteractiveObject*>(at)))
+        sendMouse(*rolled, MouseEvent::ROLL_OUT, x, y, false);
+    }
+    std::vector<std::shared_ptr<InteractiveObject>> entered;
+    for (DisplayObject* at = target.get(); at; at = at->parent()) {
+      if (within(previous.get(), at)) break;
+      if (auto rolled = sharedInteractive(dynamic_cast<InteractiveObject*>(at))) entered.push_back(rolled);
+    }
+    for (auto at = entered.rbegin(); at != entered.rend(); ++at) sendMouse(**at, MouseEvent::ROLL_OVER, x, y, false);
+    sendMouse(*target, MouseEvent::MOUSE_OVER, x, y);
+  }
+  bool hand = showsHand(target.get());
+  if (hand != handShown_ && window_) {
+    handShown_ = hand;
+    window_->setCursor(hand ? lime::ui::MouseCursor::POINTER : lime::ui::MouseCursor::ARROW);
+  }
+}
+
+void Stage::onMouseMove(double x, double y) {
+  guarded([&] {
+    hover(x, y);
+    if (auto target = hovered_.lock()) sendMouse(*target, MouseEvent::MOUSE_MOVE, x, y);
+  });
+}
+
+void Stage::onMouseButton(double x, double y, Press press) {
+  guarded([&] {
+    hover(x, y);
+    auto target = hovered_.lock();
+    if (!target) return;
+    if (press == Press::DOWN) {
+      buttonDown_ = true;
+      pressed_ = target;
+      sendMouse(*target, MouseEvent::MOUSE_DOWN, x, y);
+      return;
+    }
+    buttonDown_ = false;
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    sendMouse(*target, MouseEvent::MOUSE_UP, x, y);
+    if (pressed == target) {
+      sendMouse(*target, MouseEvent::CLICK, x, y);
+    } else if (pressed) {
+      sendMouse(*pressed, MouseEvent::RELEASE_OUTSIDE, x, y, false);
+    }
+  });
 }
 
 }  // namespace openfl::display

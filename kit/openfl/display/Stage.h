@@ -1,26 +1,34 @@
 #pragma once
-// The stage of a window: its size and colour, and the per-frame work. It hooks into
-// the application's frame (onUpdate) and the window's draw (onRender); the display
-// list's "enterFrame", timeline advance and drawing run from those two hooks.
+// The stage of a window: the root of its display list, its size and colour, the
+// per-frame work and the window's mouse input. It hooks into the application's frame
+// (onUpdate), the window's draw (onRender) and the window's input and resize.
+//
+// Each frame: "enterFrame" to every display object on the stage (hidden ones too),
+// then every playing movie clip on it moves on by the elapsed time, then the draw.
+// Mouse input is hit-tested top-down through the list into mouse events for the
+// object under the pointer.
 // Others may hold the stage longer than its window lives: the window lets go of
 // it first (__detach), and from then on the stage is inert.
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
 
 #include "lime/app/Event.h"
 #include "lime/ui/Window.h"
+#include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/events/UncaughtErrorEvents.h"
 
 namespace openfl::display {
 
+class InteractiveObject;
 class Window;
 
-class Stage {
+class Stage : public DisplayObjectContainer {
  public:
   explicit Stage(Window& window);
-  ~Stage();
-
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
+  ~Stage() override;
 
   // The stage's window; null once the window has gone.
   Window* window() const { return window_; }
@@ -36,6 +44,13 @@ class Stage {
   // Frames seen so far (one per application frame).
   std::uint64_t frames() const { return frames_; }
 
+  // Where uncaught errors are announced, shared with the root clip.
+  const std::shared_ptr<events::UncaughtErrorEvents> __uncaughtErrorEvents =
+      std::make_shared<events::UncaughtErrorEvents>();
+  // Announces the error as "uncaughtError"; unless a listener prevents its default,
+  // prints it and raises it again.
+  void __handleError(std::exception_ptr error);
+
   // Per-frame work, called by the hooks. __update runs once a frame before any
   // window draws: "enterFrame" to the listeners, then the timelines advance.
   // __render draws the display list into the cleared window.
@@ -45,11 +60,39 @@ class Stage {
   void __detach();
 
  private:
+  enum class Press { DOWN, UP };
+
+  void hookWindow(Window& window);
+  void unhookWindow();
+  void runFrame(int deltaTime);
+  // Runs the work; with an "uncaughtError" listener, an error in it goes to __handleError.
+  template <typename Work>
+  void guarded(Work&& work);
+
+  void collect(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& into);
+  void onMouseMove(double x, double y);
+  void onMouseButton(double x, double y, Press press);
+  // The object mouse input at the stage point goes to: the stage when nothing else.
+  std::shared_ptr<InteractiveObject> mouseTarget(double x, double y);
+  // Moves the pointer: out/over and roll events, the hand cursor.
+  void hover(double x, double y);
+  void sendMouse(InteractiveObject& target, const char* type, double x, double y, bool bubbles = true);
+
   Window* window_;
   std::uint32_t lastColor_ = 0xFFFFFF;  // the colour once the window has gone
   lime::app::Event<int>::Handle updateHandle_ = 0;
   lime::app::Event<const lime::ui::RenderContext&>::Handle renderHandle_ = 0;
+  lime::app::Event<double, double>::Handle mouseMoveHandle_ = 0;
+  lime::app::Event<double, double, int>::Handle mouseDownHandle_ = 0;
+  lime::app::Event<double, double, int>::Handle mouseUpHandle_ = 0;
+  lime::app::Event<int, int>::Handle resizeHandle_ = 0;
   std::uint64_t frames_ = 0;
+  // Reused by each frame's walks.
+  std::vector<std::shared_ptr<DisplayObject>> walk_;
+  std::weak_ptr<InteractiveObject> hovered_;
+  std::weak_ptr<InteractiveObject> pressed_;
+  bool buttonDown_ = false;
+  bool handShown_ = false;
 };
 
 }  // namespace openfl::display

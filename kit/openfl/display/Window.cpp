@@ -1,12 +1,17 @@
 #include "openfl/display/Window.h"
 
+#include "openfl/Lib.h"
 #include "openfl/display/Application.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/display/Stage.h"
 
 namespace openfl::display {
 
 Window::Window(Application& application, const runtime::Dynamic& attributes)
-    : lime::ui::Window(application, attributes), stage(std::make_shared<Stage>(*this)) {}
+    : lime::ui::Window(application, attributes), stage(std::make_shared<Stage>(*this)) {
+  // The root clip goes on the first stage made after it.
+  if (Lib::current && !Lib::current->parent()) stage->addChild(Lib::current);
+}
 
 Window::~Window() {
   // The stage lets go of the window's and the application's events before they go;

@@ -1,5 +1,7 @@
 #include "openfl/utils/AssetLibrary.h"
 
+#include "openfl/display/MovieClip.h"
+
 namespace openfl::utils {
 
 AssetLibrary::AssetLibrary() = default;
@@ -88,5 +90,7 @@ AssetLibrary::LoadFuture AssetLibrary::load() {
       });
   return promise.future();
 }
+
+std::shared_ptr<display::MovieClip> AssetLibrary::getMovieClip(const std::string&) { return nullptr; }
 
 }  // namespace openfl::utils

@@ -12,6 +12,10 @@
 #include "lime/app/Future.h"
 #include "lime/utils/AssetLibrary.h"
 
+namespace openfl::display {
+class MovieClip;
+}
+
 namespace openfl::utils {
 
 class AssetLibrary : public lime::utils::AssetLibrary {
@@ -26,6 +30,10 @@ class AssetLibrary : public lime::utils::AssetLibrary {
 
   // The wrapped library, or null for a library of the display kit's own.
   const std::shared_ptr<lime::utils::AssetLibrary>& proxy() const { return proxy_; }
+
+  // A new clip of the named symbol ("" for the root timeline); null when the library
+  // has no such clip or makes no clips at all (the default).
+  virtual std::shared_ptr<display::MovieClip> getMovieClip(const std::string& name);
 
   bool exists(std::string_view id, std::optional<std::string_view> type) const override;
   lime::utils::AssetContent getAsset(const std::string& id, std::string_view type) override;

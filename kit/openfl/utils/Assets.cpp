@@ -1,6 +1,7 @@
 #include "openfl/utils/Assets.h"
 
 #include "lime/utils/Assets.h"
+#include "lime/utils/Log.h"
 
 namespace openfl::utils {
 
@@ -12,6 +13,19 @@ std::shared_ptr<display::BitmapData> Assets::getBitmapData(const std::string& id
 
 std::shared_ptr<media::Sound> Assets::getSound(const std::string& id) {
   return media::Sound::fromAudioBuffer(lime::utils::Assets::getAudioBuffer(id));
+}
+
+std::shared_ptr<display::MovieClip> Assets::getMovieClip(const std::string& id) {
+  auto [libraryName, symbol] = lime::utils::Assets::splitId(id);
+  auto library = lime::utils::Assets::getLibrary(libraryName);
+  if (!library) {
+    lime::utils::Log::error(className, "There is no asset library named \"" + libraryName + "\"");
+    return nullptr;
+  }
+  auto own = std::dynamic_pointer_cast<AssetLibrary>(library);
+  if (auto clip = own ? own->getMovieClip(symbol) : nullptr) return clip;
+  lime::utils::Log::error(className, "There is no MovieClip asset with an ID of \"" + id + "\"");
+  return nullptr;
 }
 
 lime::app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string& id) {

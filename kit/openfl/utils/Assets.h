@@ -11,6 +11,7 @@
 
 #include "lime/app/Future.h"
 #include "openfl/display/BitmapData.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/media/Sound.h"
 #include "openfl/utils/AssetLibrary.h"
 
@@ -23,6 +24,10 @@ class Assets {
   static std::optional<std::string> getText(const std::string& id);
   static std::shared_ptr<display::BitmapData> getBitmapData(const std::string& id);
   static std::shared_ptr<media::Sound> getSound(const std::string& id);
+  // "lib:" gives a new clip of the library's root timeline, "lib:symbol" one of that
+  // symbol. A miss is reported as "There is no MovieClip asset with an ID of" + the
+  // quoted id (a missing library under its own message).
+  static std::shared_ptr<display::MovieClip> getMovieClip(const std::string& id);
 
   // Loads a library by name through the kit's registry. A library that is not of the
   // display kit is wrapped in one, which is registered under the same name in its

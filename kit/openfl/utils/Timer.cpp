@@ -1,0 +1,76 @@
+#include "openfl/utils/Timer.h"
+
+#include <algorithm>
+
+#include "lime/app/EventLoop.h"
+#include "openfl/events/TimerEvent.h"
+
+namespace openfl::utils {
+
+namespace {
+// The running timers in the order they started; only the loop thread touches it.
+std::vector<Timer*>& runningTimers() {
+  static std::vector<Timer*> timers;
+  return timers;
+}
+}  // namespace
+
+Timer::Timer(double delay, int repeatCount) : delay_(delay), repeatCount_(repeatCount) {}
+
+Timer::~Timer() { stop(); }
+
+double Timer::now() {
+  static lime::system::SteadyClock fallback;
+  auto* loop = lime::app::EventLoop::current();
+  return loop ? loop->clock().now() : fallback.now();
+}
+
+void Timer::setRepeatCount(int repeatCount) {
+  repeatCount_ = repeatCount;
+  if (running_ && repeatCount_ > 0 && currentCount_ >= repeatCount_) stop();
+}
+
+void Timer::start() {
+  if (running_) return;
+  running_ = true;
+  due_ = now() + delay_;
+  runningTimers().push_back(this);
+}
+
+void Timer::stop() {
+  if (!running_) return;
+  running_ = false;
+  auto& timers = runningTimers();
+  timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+}
+
+void Timer::reset() {
+  stop();
+  currentCount_ = 0;
+}
+
+void Timer::tickDue(double now) {
+  // A listener may start, stop or destroy timers: each is looked up again before it ticks.
+  std::vector<Timer*> timers = runningTimers();
+  for (Timer* timer : timers) {
+    const auto& current = runningTimers();
+    if (std::find(current.begin(), current.end(), timer) == current.end()) continue;
+    if (now >= timer->due_) timer->tick(now);
+  }
+}
+
+void Timer::tick(double now) {
+  // Held while its listeners run, when shared.
+  auto hold = weak_from_this().lock();
+  due_ += delay_;
+  ++currentCount_;
+  bool last = repeatCount_ > 0 && currentCount_ >= repeatCount_;
+  if (last) stop();
+  events::TimerEvent timer(events::TimerEvent::TIMER);
+  dispatchEvent(timer);
+  if (!last) return;
+  events::TimerEvent complete(events::TimerEvent::TIMER_COMPLETE);
+  dispatchEvent(complete);
+}
+
+}  // namespace openfl::utils
