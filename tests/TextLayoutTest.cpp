@@ -158,6 +158,22 @@ TEST(TextLayout, CaretAndHitIndexAgree) {
   EXPECT_EQ(layout.indexAt(0, 900), 4u);
 }
 
+TEST(TextLayout, EveryCharacterIsLaidOutIncludingNulAndOnesBeyondTheBasicPlane) {
+  std::u32string text = U"a";
+  text.push_back(U'\0');
+  text += U"b\U0001F600c";
+  TextLayout layout;
+  layout.update(text, dejaVu(), {{1, 3, dejaVu(30)}}, wide());
+  ASSERT_EQ(layout.lines().size(), 1u);
+  EXPECT_EQ(layout.lines()[0].end, text.size());
+  double previous = -1;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    EXPECT_GT(layout.caretAt(i).x, previous) << i;
+    previous = layout.caretAt(i).x;
+  }
+  EXPECT_GT(layout.lines()[0].ascent, laidOut("a", wide()).lines()[0].ascent);  // the 30-pixel range counts
+}
+
 TEST(TextLayout, EmptyTextMeasuresNothingButHasACaretLine) {
   TextLayout layout = laidOut("", wide());
   EXPECT_EQ(layout.textWidth(), 0);

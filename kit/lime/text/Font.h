@@ -3,6 +3,7 @@
 // Glyph rendering comes with the text display classes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lime/utils/Bytes.h"
@@ -19,6 +20,15 @@ class Font {
   static std::shared_ptr<Font> fromBytes(utils::SharedBytes bytes);
   // Null when the file is missing or empty.
   static std::shared_ptr<Font> fromFile(const std::string& path);
+
+  struct FaceInfo {
+    std::string familyName;
+    bool bold = false;
+    bool italic = false;
+  };
+  // The first face's family and style as the file names them; none when FreeType
+  // cannot read the bytes as a font.
+  std::optional<FaceInfo> faceInfo() const;
 };
 
 }  // namespace lime::text

@@ -112,7 +112,8 @@ void TextLayout::update(std::u32string_view text, const TextFormat& base, const 
     std::string utf8;
     for (std::size_t i = begin; i < end; ++i) {
       paragraph.byteOfCharacter.push_back(int(utf8.size()));
-      utf8 += encodeUtf8(text.substr(i, 1));
+      // Pango ends its text at a NUL: such a character shows as the replacement mark.
+      utf8 += text[i] == U'\0' ? encodeUtf8(U"\uFFFD") : encodeUtf8(text.substr(i, 1));
     }
     paragraph.byteOfCharacter.push_back(int(utf8.size()));
 
