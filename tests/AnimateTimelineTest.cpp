@@ -73,28 +73,28 @@ TEST_F(AnimateTimelineFixture, TheRootTimelineShowsWhatItsFramesSay) {
   EXPECT_TRUE(clip->isPlaying());
 
   const std::string frame1 = "box@1 x=10 | mask@2 | inner@3 mask=2 | @5 a=0.5";
-  const std::string frame3 = "box@1 x=20 | mask@2 | inner@3 mask=2 | @5 a=0.5 | btn@6";
-  const std::string frame5 = "box@1 x=20 | mask@2 | again@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6";
-  const std::string frame7 = "box@1 x=20 hidden | again@3 | @5 a=0.5 screen filters=1 | btn@6";
-  const std::string frame8 = "again@3 | @5 a=0.5 screen filters=1 | btn@6";
+  const std::string frame3 = "box@1 x=20 | mask@2 | inner@3 mask=2 | @5 a=0.5 | btn@6 | field@7 | @8";
+  const std::string frame5 = "box@1 x=20 | mask@2 | again@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8";
+  const std::string frame7 = "box@1 x=20 hidden | again@3 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8";
+  const std::string frame8 = "again@3 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8";
   const std::pair<int, std::string> visits[] = {
       {1, frame1},
       {2, "box@1 x=20 | mask@2 | inner@3 mask=2 | @5 a=0.5"},
       {3, frame3},
-      {4, "box@1 x=20 | mask@2 | inner@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6"},
+      {4, "box@1 x=20 | mask@2 | inner@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8"},
       {5, frame5},
-      {6, "box@1 x=20 | again@3 | @5 a=0.5 screen filters=1 | btn@6"},
+      {6, "box@1 x=20 | again@3 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8"},
       {7, frame7},
       {8, frame8},
       // Back: replayed from frame 1, the box and the bitmap take their placing records again
       // (matrix, colour, filters); visibility and blend mode are set only where a record
       // gives them, so they keep their later values.
-      {3, "box@1 x=20 hidden | mask@2 | inner@3 mask=2 | @5 a=0.5 screen | btn@6"},
+      {3, "box@1 x=20 hidden | mask@2 | inner@3 mask=2 | @5 a=0.5 screen | btn@6 | field@7 | @8"},
       {8, frame8},  // skipped ahead
       {1, "box@1 x=10 hidden | mask@2 | inner@3 mask=2 | @5 a=0.5 screen"},
       {10, frame8},
       {7, frame7},
-      {5, "box@1 x=20 hidden | mask@2 | again@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6"},
+      {5, "box@1 x=20 hidden | mask@2 | again@3 mask=2 | @5 a=0.5 screen filters=1 | btn@6 | field@7 | @8"},
   };
   for (const auto& [frame, expected] : visits) {
     SCOPED_TRACE("frame " + std::to_string(frame));

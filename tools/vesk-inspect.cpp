@@ -22,6 +22,8 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
+#include "openfl/text/StaticText.h"
+#include "openfl/text/TextField.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
@@ -45,7 +47,8 @@ sprite whose class name is NAME) and prints its display list:
 One line per display object, in tree order (back to front), indented two spaces per
 level of nesting. A button's states follow it, one level deeper, each line starting
 with the state's name in brackets ([up], [over], [down], [hit]). Fields, in order:
-  CLASS                 MovieClip, Sprite, Shape, Bitmap, SimpleButton, DisplayObject
+  CLASS                 MovieClip, Sprite, Shape, Bitmap, SimpleButton, TextField,
+                        StaticText, DisplayObject
   name="NAME"
   depth=D               the depth the parent's timeline shows it at ("-": none)
   matrix=(a,b,c,d,tx,ty)
@@ -98,6 +101,8 @@ std::string className(const DisplayObject& object) {
   if (dynamic_cast<const Shape*>(&object)) return "Shape";
   if (dynamic_cast<const Bitmap*>(&object)) return "Bitmap";
   if (dynamic_cast<const SimpleButton*>(&object)) return "SimpleButton";
+  if (dynamic_cast<const openfl::text::TextField*>(&object)) return "TextField";
+  if (dynamic_cast<const openfl::text::StaticText*>(&object)) return "StaticText";
   return "DisplayObject";
 }
 

@@ -1,6 +1,7 @@
 #include "swf/exporters/animate/AnimateLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "lime/graphics/Image.h"
@@ -12,10 +13,15 @@
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Shape.h"
 #include "openfl/display/SimpleButton.h"
+#include "openfl/text/Font.h"
+#include "openfl/text/StaticText.h"
+#include "openfl/text/TextField.h"
+#include "openfl/text/TextFormat.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
 #include "swf/exporters/animate/AnimateButtonSymbol.h"
+#include "swf/exporters/animate/AnimateDynamicTextSymbol.h"
 #include "swf/exporters/animate/AnimateFontSymbol.h"
 #include "swf/exporters/animate/AnimateRecordReader.h"
 #include "swf/exporters/animate/AnimateShapeSymbol.h"
@@ -63,6 +69,25 @@ Enum codeOf(int code, std::initializer_list<Enum> values, Enum fallback) {
   return code >= 0 && std::size_t(code) < values.size() ? values.begin()[code] : fallback;
 }
 
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xF0 | (code >> 18));
+    out += char(0x80 | ((code >> 12) & 0x3F));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
+}
+
 // The symbol ids a timeline places.
 void placedSymbols(const AnimateSpriteSymbol& sprite, std::vector<int>& out) {
   for (const auto& frame : sprite.frames) {
@@ -80,6 +105,12 @@ AnimateLibrary::AnimateLibrary(const std::vector<Dynamic>& libraryArgs)
 }
 
 AnimateLibrary::~AnimateLibrary() = default;
+
+struct AnimateLibrary::StaticTextDrawing {
+  Graphics graphics;
+  std::string text;
+};
+
 
 void AnimateLibrary::registerType() {
   (void)registered;
@@ -331,7 +362,119 @@ std::shared_ptr<DisplayObject> AnimateLibrary::createDisplayObject(int id) {
     object->graphics() = shapeDrawing(*shape);
     return object;
   }
+  if (auto* text = dynamic_cast<const AnimateDynamicTextSymbol*>(symbol.get())) return createTextField(*text);
+  if (auto* text = dynamic_cast<const AnimateStaticTextSymbol*>(symbol.get())) {
+    const auto& drawing = staticTextDrawing(*text);
+    return std::make_shared<openfl::text::StaticText>(drawing.graphics, drawing.text);
+  }
   return nullptr;
+}
+
+std::shared_ptr<DisplayObject> AnimateLibrary::createTextField(const AnimateDynamicTextSymbol& symbol) {
+  using namespace openfl::text;
+  auto field = std::make_shared<TextField>();
+  field->setWidth(symbol.rect.width);
+  field->setHeight(symbol.rect.height);
+  field->setTextOffset(symbol.rect.x, symbol.rect.y);
+  field->setMultiline(symbol.multiline);
+  field->setWordWrap(symbol.wordWrap);
+  field->setDisplayAsPassword(symbol.password);
+  field->selectable = symbol.selectable;
+  if (symbol.border) field->border = field->background = true;
+  if (symbol.input) field->setType(TextFieldType::INPUT);
+
+  TextFormat format;
+  if (symbol.color) format.color = *symbol.color;
+  // Pixels rounded to the nearest whole number, halves up.
+  format.size = std::floor(symbol.fontHeight.value_or(0) / 20 + 0.5);
+  if (auto* font = dynamic_cast<const AnimateFontSymbol*>(this->symbol(symbol.fontID).get())) {
+    format.ascent = font->ascent / 20.0 / 1024;
+    format.descent = font->descent / 20.0 / 1024;
+  }
+  auto choice = Font::chooseExportedFont(symbol.fontName, "swf.exporters.animate.AnimateDynamicTextSymbol");
+  format.font = choice.fontName ? choice.fontName : symbol.fontName;
+  field->embedFonts = choice.embedFonts;
+  if (symbol.align) {
+    if (*symbol.align == "center") format.align = TextFormatAlign::CENTER;
+    if (*symbol.align == "right") format.align = TextFormatAlign::RIGHT;
+    if (*symbol.align == "justify") format.align = TextFormatAlign::JUSTIFY;
+    format.leftMargin = symbol.leftMargin;
+    format.rightMargin = symbol.rightMargin;
+    format.indent = symbol.indent;
+    format.leading = symbol.leading;
+  }
+  field->setDefaultTextFormat(format);
+  if (symbol.text) {
+    if (symbol.html) {
+      field->setHtmlText(*symbol.text);
+    } else {
+      field->setText(*symbol.text);
+    }
+  }
+  return field;
+}
+
+const AnimateLibrary::StaticTextDrawing& AnimateLibrary::staticTextDrawing(const AnimateStaticTextSymbol& symbol) {
+  auto& cached = textDrawings_[symbol.id];
+  if (cached) return *cached;
+  auto drawing = std::make_shared<StaticTextDrawing>();
+  Graphics& graphics = drawing->graphics;
+  const double originX = symbol.matrix ? symbol.matrix->tx : 0;
+  const double originY = symbol.matrix ? symbol.matrix->ty : 0;
+  double penX = originX;
+  double penY = originY;
+  std::uint32_t color = 0x00FFFFFF;  // invisible until a record gives a colour
+  const AnimateFontSymbol* font = nullptr;
+  using Command = AnimateShapeCommand;
+  for (const auto& record : symbol.records) {
+    if (record.fontID) font = dynamic_cast<const AnimateFontSymbol*>(this->symbol(*record.fontID).get());
+    if (record.offsetX) {
+      penX = originX + *record.offsetX / 20;
+      penY = originY + *record.offsetY / 20;
+    }
+    if (record.color) color = *record.color;
+    // The description's check makes sure a record with a font has glyphs and advances
+    // and names only glyphs the font has.
+    if (!font || !record.glyphs || !font->glyphs) continue;
+    const double scale = record.fontHeight / 20 / 1024;
+    for (std::size_t k = 0; k < record.glyphs->size(); ++k) {
+      const auto glyph = std::size_t((*record.glyphs)[k]);
+      if (glyph < font->codes.size()) appendUtf8(drawing->text, std::uint32_t(font->codes[glyph]));
+      if (glyph < font->glyphs->size() && (*font->glyphs)[glyph]) {
+        auto x = [&](double v) { return penX + scale * v; };
+        auto y = [&](double v) { return penY + scale * v; };
+        for (const auto& entry : *(*font->glyphs)[glyph]) {
+          std::visit(
+              [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, Command::BeginFill>) {
+                  graphics.beginFill(color & 0xFFFFFF, double(color >> 24) / 255);
+                } else if constexpr (std::is_same_v<T, Command::CurveTo>) {
+                  graphics.curveTo(x(c.controlX), y(c.controlY), x(c.anchorX), y(c.anchorY));
+                } else if constexpr (std::is_same_v<T, Command::EndFill>) {
+                  graphics.endFill();
+                } else if constexpr (std::is_same_v<T, Command::LineStyle>) {
+                  if (!c.thickness) {
+                    graphics.lineStyle();
+                  } else {
+                    graphics.lineStyle(*c.thickness, c.color.value_or(0), c.alpha.value_or(1));
+                  }
+                } else if constexpr (std::is_same_v<T, Command::LineTo>) {
+                  graphics.lineTo(x(c.x), y(c.y));
+                } else if constexpr (std::is_same_v<T, Command::MoveTo>) {
+                  graphics.moveTo(x(c.x), y(c.y));
+                }
+                // Bitmap and gradient fills of a glyph are ignored: the record's colour fills it.
+              },
+              entry.command);
+        }
+      }
+      const auto& advances = *record.advances;
+      if (k < advances.size()) penX += advances[k] / 20;
+    }
+  }
+  cached = drawing;
+  return *cached;
 }
 
 const Graphics& AnimateLibrary::shapeDrawing(const AnimateShapeSymbol& shape) {

@@ -31,7 +31,9 @@ class MovieClip;
 namespace swf::exporters::animate {
 
 class AnimateBitmapSymbol;
+class AnimateDynamicTextSymbol;
 class AnimateShapeSymbol;
+class AnimateStaticTextSymbol;
 class AnimateSpriteSymbol;
 class AnimateSymbol;
 
@@ -79,7 +81,7 @@ class AnimateLibrary : public openfl::utils::AssetLibrary {
 
   // A new movie clip of the root timeline for the empty name, of the sprite registered
   // under a class name otherwise; null for anything else.
-  std::shared_ptr<openfl::display::MovieClip> getMovieClip(const std::string& name);
+  std::shared_ptr<openfl::display::MovieClip> getMovieClip(const std::string& name) override;
   // A new display object of the symbol of that id; null when there is no such symbol or
   // it makes none (a font).
   std::shared_ptr<openfl::display::DisplayObject> createDisplayObject(int id);
@@ -105,7 +107,13 @@ class AnimateLibrary : public openfl::utils::AssetLibrary {
   // and copied for every later one.
   const openfl::display::Graphics& shapeDrawing(const AnimateShapeSymbol& shape);
 
+  // A static text's drawing and characters, made for the first object made from it.
+  struct StaticTextDrawing;
+  const StaticTextDrawing& staticTextDrawing(const AnimateStaticTextSymbol& text);
+  std::shared_ptr<openfl::display::DisplayObject> createTextField(const AnimateDynamicTextSymbol& symbol);
+
   std::map<int, std::shared_ptr<const openfl::display::Graphics>> drawings_;
+  std::map<int, std::shared_ptr<const StaticTextDrawing>> textDrawings_;
   // Picture ids whose alpha merge has been decided.
   std::set<std::string, std::less<>> alphaChecked_;
 };
