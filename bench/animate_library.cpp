@@ -2,8 +2,16 @@
 // 2,000 frames): building the symbols, frames and command lists from the description
 // already read as JSON, against reading the JSON text itself. Building should cost
 // less than reading.
+//
+// And the heap each extra movie clip of one sprite costs, for sprites of 50 and of 500
+// frames: clips share their symbol's frames, so the cost must not grow with the frame
+// count.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <new>
 
 #include <cstdio>
 #include <memory>
@@ -11,8 +19,30 @@
 #include <string>
 #include <vector>
 
+#include "openfl/display/MovieClip.h"
 #include "runtime/Json.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
+
+// Live heap bytes, counted by every plain allocation of this program.
+namespace {
+std::atomic<long long> liveBytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -85,6 +115,43 @@ void BuildSymbolsFromJson(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations() * movie().size()));
 }
 BENCHMARK(BuildSymbolsFromJson)->Unit(benchmark::kMillisecond);
+
+// A sprite of `frames` frames moving three shapes on every frame.
+std::string spriteOfFrames(int frames) {
+  std::string out = R"({"frameRate":24,"root":1,"symbols":[{"type":4,"id":1,"commands":[1,255,1,8,0,0,7,200,0,7,200,200,5]},)"
+                    R"({"type":5,"id":2,"frames":[)";
+  for (int f = 0; f < frames; ++f) {
+    if (f) out += ",";
+    out += R"({"objects":[)";
+    for (int p = 1; p <= 3; ++p) {
+      if (p > 1) out += ",";
+      out += R"({"type":)" + std::string(f ? "1" : "0") + R"(,"id":)" + std::to_string(p) + R"(,"symbol":1,"depth":)" +
+             std::to_string(p) + R"(,"matrix":[1,0,0,1,)" + std::to_string(f * 20) + ",0]}";
+    }
+    out += "]}";
+  }
+  return out + "]}]}";
+}
+
+// Heap bytes per clip beyond the first, over 1,000 clips of the sprite.
+void HeapPerExtraClip(benchmark::State& state) {
+  const int frames = int(state.range(0));
+  auto library = std::make_shared<swf::exporters::animate::AnimateLibrary>(std::vector<runtime::Dynamic>{"m.json"});
+  library->parseDescription(spriteOfFrames(frames));
+  double perClip = 0;
+  for (auto _ : state) {
+    std::vector<std::shared_ptr<openfl::display::MovieClip>> clips;
+    clips.reserve(1000);
+    clips.push_back(library->getMovieClip(""));  // the first also draws the shape once
+    const long long before = liveBytes.load();
+    for (int i = 1; i < 1000; ++i) clips.push_back(library->getMovieClip(""));
+    perClip = double(liveBytes.load() - before) / 999;
+    if (!clips.back() || clips.back()->numChildren() != 3) state.SkipWithError("the clips show nothing");
+  }
+  state.counters["bytes_per_extra_clip"] = perClip;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(HeapPerExtraClip)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
