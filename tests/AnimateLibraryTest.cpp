@@ -6,6 +6,7 @@
 
 #include "lime/graphics/Image.h"
 #include "lime/utils/Assets.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/utils/Assets.h"
 #include "support/Errors.h"
 #include "support/RegistryFixtures.h"
@@ -267,6 +268,14 @@ TEST_F(AnimateLibraryLoad, TheRegistryMakesAnAnimateLibraryFromTheBundle) {
     EXPECT_EQ(library->root()->frames.size(), 10u);
     EXPECT_EQ(library->symbols().size(), 9u);
     EXPECT_TRUE(library->isLoaded());
+
+    // The display kit's lookups reach its timelines by "library:class name".
+    auto root = openfl::utils::Assets::getMovieClip("vesk:");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->totalFrames(), 10);
+    EXPECT_EQ(openfl::utils::Assets::getMovieClip("vesk:Inner")->totalFrames(), 3);
+    EXPECT_EQ(errorOf([] { openfl::utils::Assets::getMovieClip("vesk:Pic"); }),
+              "[openfl.utils.Assets] ERROR: There is no MovieClip asset with an ID of \"vesk:Pic\"");
   }
 }
 
