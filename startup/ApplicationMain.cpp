@@ -11,6 +11,7 @@
 #include "openfl/display/Preloader.h"
 #include "openfl/display/Window.h"
 #include "runtime/Log.h"
+#include "swf/exporters/animate/AnimateLibrary.h"
 
 void ApplicationMain::main() {
   lime::system::System::__registerEntryPoint("Vesk", &ApplicationMain::create);
@@ -69,7 +70,9 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
   auto app = std::make_shared<openfl::display::Application>();
   openfl::Lib::application = app;
 
-  // The asset libraries.
+  // The asset libraries. The Animate bundles' manifests name the library class they
+  // are read with, so it must be known before any bundle loads.
+  swf::exporters::animate::AnimateLibrary::registerType();
   ManifestResources::init(config);
 
   // Meta data.

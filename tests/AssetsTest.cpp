@@ -183,8 +183,9 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
            Case{"empty", "Cannot parse asset manifest for library \"empty\""},
            Case{"broken", "Cannot parse asset manifest for library \"broken\": ..."},
            Case{"unknown", "Cannot open library \"unknown\""},
-           // The Animate library's class is not registered here: an unknown type.
-           Case{"animate", "Cannot open library \"animate\""},
+           // The Animate library reads its description, here a text that is not JSON:
+           // its own load fails with the reader's error.
+           Case{"animate", "Invalid char 97 at position 0"},
            Case{"emptymanifest", "Cannot open library \"emptymanifest\""},
            Case{"badpreload", "Error loading asset \"gone\": Cannot read file \"" + dir / "manifest/gone.txt" + "\""},
            Case{"zero", "Cannot load bundle for library \"zero\": Cannot read \"" + dir / "lib/zero.zip" +
@@ -209,18 +210,15 @@ TEST_F(AssetsRoads, FailuresOfEachRoad) {
     }
     if (std::string(c.id) == "unknown") {
       EXPECT_EQ(printed, "[lime.utils.AssetLibrary] WARNING: Could not find library type: no.such.Library\n");
-    } else if (std::string(c.id) == "animate") {
-      EXPECT_EQ(
-          printed,
-          "[lime.utils.AssetLibrary] WARNING: Could not find library type: swf.exporters.animate.AnimateLibrary\n");
     } else {
       EXPECT_EQ(printed, "");
     }
   }
   // Only the libraries whose own load failed were registered.
-  EXPECT_EQ(Assets::libraries.size(), 2u);
+  EXPECT_EQ(Assets::libraries.size(), 3u);
   EXPECT_TRUE(Assets::getLibrary("badpreload"));
   EXPECT_TRUE(Assets::getLibrary("fifoasset"));
+  EXPECT_TRUE(Assets::getLibrary("animate"));
 }
 
 TEST_F(AssetsRoads, LookupErrorsRaiseOrPrintAndYieldNull) {

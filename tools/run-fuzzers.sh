@@ -8,6 +8,9 @@ BUILD="$ROOT/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DVESK_FUZZ=ON -DVESK_TESTS=OFF -DVESK_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
+# Text fields reach fontconfig, which keeps process-lifetime allocations; the tests'
+# suppressions name them.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in "$BUILD"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name="$(basename "$target" | sed 's/^fuzz_//')"
