@@ -1,17 +1,18 @@
 // The real program ends when asked, whatever its loading workers are doing: here one
-// waits forever on a FIFO that stands in place of a data file.
-#include <fcntl.h>
+// is inflating a bundle entry of several hundred megabytes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "display/XClient.h"
 #include "support/Process.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 #include "support/Xvfb.h"
 
@@ -22,53 +23,42 @@ using namespace std::chrono_literals;
 
 constexpr auto kBound = std::chrono::seconds(30);
 
-// The write end of a FIFO, opened once the program has it open for reading: from then
-// on its reader waits for data that never comes.
-class StalledFifo {
- public:
-  explicit StalledFifo(std::string path) : path_(std::move(path)) {
-    std::filesystem::remove(path_);
-    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("cannot make FIFO " + path_);
+// Resident memory of a process in KiB, 0 once it has gone.
+long residentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
-  ~StalledFifo() {
-    if (writer_ >= 0) ::close(writer_);
-  }
-  StalledFifo(const StalledFifo&) = delete;
-  StalledFifo& operator=(const StalledFifo&) = delete;
+  return 0;
+}
 
-  // A non-blocking open for writing succeeds only while a reader has the FIFO open.
-  bool waitForReader(std::chrono::steady_clock::time_point deadline) {
-    while (std::chrono::steady_clock::now() < deadline) {
-      writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer_ >= 0) return true;
-      std::this_thread::sleep_for(10ms);  // polling another process, not the kit's clock
-    }
-    return false;
-  }
-
- private:
-  std::string path_;
-  int writer_ = -1;
-};
+// A plain bundle whose one listed file inflates from under a megabyte to `mib` MiB of
+// zeros, written by Python's zipfile with the sizes in the local header.
+void writeInflatingBundle(const std::filesystem::path& out, int mib) {
+  std::string script =
+      "import sys, zipfile\n"
+      "out, mib = sys.argv[1], int(sys.argv[2])\n"
+      "with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.writestr('library.json', '{\"assets\": [{\"path\": \"big.bin\", \"type\": \"BINARY\"}]}')\n"
+      "    with z.open('big.bin', 'w', force_zip64=False) as f:\n"
+      "        block = bytes(1 << 20)\n"
+      "        for _ in range(mib):\n"
+      "            f.write(block)\n";
+  runOrThrow(python() + " -c " + shellQuote(script) + " " + shellQuote(out.string()) + " " + std::to_string(mib));
+}
 
 enum class Ending { Terminate, CloseWindow };
 
-TEST(VeskExit, EndsWithZeroWhileALoadWaitsOnAFifo) {
-  struct Case {
-    const char* fifo;  // relative to the data tree
-    Ending ending;
-  } cases[] = {
-      {"lib/loading.zip", Ending::Terminate},
-      {"manifest/default.json", Ending::CloseWindow},
-      {"data/vesk.dat", Ending::Terminate},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fifo);
+TEST(VeskExit, EndsWithZeroWhileAWorkerInflates) {
+  const Ending endings[] = {Ending::Terminate, Ending::CloseWindow};
+  for (Ending ending : endings) {
+    SCOPED_TRACE(ending == Ending::Terminate ? "SIGTERM" : "window closed");
     Xvfb server;
     XClient client(server.display());
     TempFolder tree("vesk-exit");
     std::filesystem::copy(VESK_ASSETS_DIR, tree.path(), std::filesystem::copy_options::recursive);
-    StalledFifo fifo(tree.path(c.fifo));
+    writeInflatingBundle(tree.path("lib/loading.zip"), 768);
 
     ProcessOptions options;
     options.program = VESK_EXECUTABLE;
@@ -78,15 +68,20 @@ TEST(VeskExit, EndsWithZeroWhileALoadWaitsOnAFifo) {
     const auto deadline = std::chrono::steady_clock::now() + kBound;
     auto window = client.waitForWindowOf(vesk.pid(), deadline);
     ASSERT_TRUE(window) << "no window; stderr: " << vesk.standardError();
-    ASSERT_TRUE(fifo.waitForReader(deadline)) << "the program never opened " << c.fifo;
+    // The entry's buffer is taken before the inflate starts: past 256 MiB resident,
+    // a worker is inside it.
+    while (residentKiB(vesk.pid()) < 256 * 1024 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // polling another process
+    }
+    ASSERT_GE(residentKiB(vesk.pid()), 256 * 1024) << "the program never started inflating";
 
-    if (c.ending == Ending::Terminate) {
+    if (ending == Ending::Terminate) {
       vesk.signal(SIGTERM);
     } else {
       client.requestClose(*window);
     }
     auto status = vesk.waitForExit(kBound);
-    ASSERT_TRUE(status) << "Vesk did not end while a load waited on " << c.fifo;
+    ASSERT_TRUE(status) << "Vesk did not end while a worker inflated";
     EXPECT_EQ(*status, 0) << vesk.standardError();
   }
 }

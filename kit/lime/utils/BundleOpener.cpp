@@ -81,11 +81,16 @@ class BundleOpener::Steps {
 
   // Worker: the file, its entries, and its description.
   static ArchiveRead readArchive(const std::string& path) {
-    ArchiveRead read;
     auto bytes = readFileForLoad(path);
-    if (!bytes) return read;
+    if (!bytes) return {};
+    return placeArchive(std::make_shared<const Bytes>(std::move(*bytes)));
+  }
+
+  // Any thread: where the entries of archive bytes lie, and the description.
+  static ArchiveRead placeArchive(SharedBytes bytes) {
+    ArchiveRead read;
     auto archive = std::make_shared<Archive>();
-    archive->bytes = std::make_shared<const Bytes>(std::move(*bytes));
+    archive->bytes = std::move(bytes);
     std::size_t spare = 0;
     const std::size_t limit = AssetBundle::inflatedLimit();
     archive->entries = AssetBundle::scan(*archive->bytes, limit, spare);
@@ -182,6 +187,23 @@ class BundleOpener::Steps {
 
 void BundleOpener::open(const std::string& id, const std::string& path, Opened opened, Failed failed) {
   Steps::start(id, path, std::move(opened), std::move(failed));
+}
+
+std::shared_ptr<AssetLibrary> BundleOpener::openNow(SharedBytes bytes) {
+  auto raise = [](const std::string& text) { throw runtime::Error(runtime::Dynamic(text)); };
+  Steps::ArchiveRead read = Steps::placeArchive(std::move(bytes));
+  if (read.archive->descriptionFault) raise(*read.archive->descriptionFault);
+  std::shared_ptr<AssetLibrary> library = AssetLibrary::libraryForBundle(read.description);
+  if (!library) return nullptr;
+  std::vector<std::string> names;
+  for (const auto& entry : read.archive->entries) names.push_back(entry.name);
+  for (const auto& file : AssetLibrary::bundleFiles(names, read.description.manifest.get())) {
+    Steps::FileOutcome outcome = Steps::inflateAndDecode(*read.archive, file);
+    if (outcome.archiveFault) raise(*outcome.archiveFault);
+    if (outcome.contentFault) raise(*outcome.contentFault);
+    library->addBundleFile(std::move(outcome.decoded));
+  }
+  return library;
 }
 
 }  // namespace lime::utils

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "lime/utils/Bytes.h"
+
 namespace lime::utils {
 
 class AssetLibrary;
@@ -29,6 +31,11 @@ class BundleOpener {
   //   "Cannot open library \"<id>\"" (+ ": <cause>") (no library can be made, or a
   //   picture, sound or font in it cannot be decoded).
   static void open(const std::string& id, const std::string& path, Opened opened, Failed failed);
+
+  // The same sequence on this thread, for archive bytes already in memory: the
+  // library, or null when the archive makes none. An archive, entry or description
+  // that cannot be read raises its reader's error.
+  static std::shared_ptr<AssetLibrary> openNow(SharedBytes bytes);
 
  private:
   class Steps;

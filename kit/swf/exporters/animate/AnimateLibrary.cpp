@@ -7,6 +7,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetType.h"
+#include "lime/utils/BundleOpener.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
@@ -45,11 +46,11 @@ const bool registered = [] {
   return true;
 }();
 
-AnimateLibrary::AnimateFuture loadBundle(const std::shared_ptr<lime::utils::AssetBundle>& bundle) {
+// Opens archive bytes as the registry would and loads the library they make.
+AnimateLibrary::AnimateFuture loadBundle(lime::utils::SharedBytes bytes) {
   using Future = AnimateLibrary::AnimateFuture;
   try {
-    auto library =
-        bundle ? std::dynamic_pointer_cast<AnimateLibrary>(lime::utils::AssetLibrary::fromBundle(*bundle)) : nullptr;
+    auto library = std::dynamic_pointer_cast<AnimateLibrary>(lime::utils::BundleOpener::openNow(std::move(bytes)));
     if (!library) return Future::withError(Dynamic("Bundle is not an AnimateLibrary"));
     lime::app::Promise<std::shared_ptr<AnimateLibrary>> promise;
     auto future = promise.future();
@@ -111,28 +112,19 @@ struct AnimateLibrary::StaticTextDrawing {
   std::string text;
 };
 
-
 void AnimateLibrary::registerType() {
   (void)registered;
   lime::utils::AssetLibrary::registerLibraryType<AnimateLibrary>(className);
 }
 
 AnimateLibrary::AnimateFuture AnimateLibrary::loadFromFile(const std::string& path) {
-  try {
-    auto bundle = lime::utils::AssetBundle::fromFile(path);
-    if (!bundle) return AnimateFuture::withError(Dynamic("Cannot read bundle \"" + path + "\""));
-    return loadBundle(bundle);
-  } catch (const runtime::Error& error) {
-    return AnimateFuture::withError(error.value());
-  }
+  auto bytes = lime::utils::readFile(path);
+  if (!bytes) return AnimateFuture::withError(Dynamic("Cannot read bundle \"" + path + "\""));
+  return loadBundle(std::make_shared<const lime::utils::Bytes>(std::move(*bytes)));
 }
 
 AnimateLibrary::AnimateFuture AnimateLibrary::loadFromBytes(const lime::utils::Bytes& bytes) {
-  try {
-    return loadBundle(lime::utils::AssetBundle::fromBytes(bytes));
-  } catch (const runtime::Error& error) {
-    return AnimateFuture::withError(error.value());
-  }
+  return loadBundle(std::make_shared<const lime::utils::Bytes>(bytes));
 }
 
 AnimateLibrary::LoadFuture AnimateLibrary::load() {
