@@ -26,7 +26,14 @@ int fail(lime::system::System::EntryKey key, const std::string& text) {
   // The windows go first so the box is not left behind a frozen window.
   lime::system::System::shutdownPlatform(key);
   // Without a display the box cannot show; the text must not be lost.
-  if (!lime::_internal::backend::Platform::current()->showError("Error", text)) {
+  bool shown = false;
+  try {
+    shown = lime::_internal::backend::Platform::current()->showError("Error", text);
+  } catch (const std::exception&) {
+    // No platform could be made (the error may be that very failure): the text
+    // goes to standard error below.
+  }
+  if (!shown) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
   }

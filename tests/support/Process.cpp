@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,19 @@ bool Process::running() { return status_.wait_for(std::chrono::seconds(0)) != st
 
 void Process::signal(int number) {
   if (running()) ::kill(pid_, number);
+}
+
+bool Process::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (standardOutput().find(text) != std::string::npos) return true;
+    // The file has no change notice; look again every 20 ms, or at once on exit.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (status_.wait_for(std::min(left, std::chrono::milliseconds(20))) == std::future_status::ready) {
+      return standardOutput().find(text) != std::string::npos;
+    }
+  }
 }
 
 std::string Process::standardOutput() const { return readFile(folder_ + "/stdout"); }

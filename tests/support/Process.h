@@ -46,6 +46,10 @@ class Process {
   // Sends a signal if the child still runs.
   void signal(int number);
 
+  // Waits until the child's standard output holds `text`; false when the child
+  // ended or `timeout` passed first.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+
   std::string standardOutput() const;
   std::string standardError() const;
 

@@ -27,7 +27,8 @@ void System::shutdownPlatform() {
   if (auto* application = app::Application::current()) {
     application->shutdown();
   } else {
-    _internal::backend::Platform::current()->shutdown();
+    // Only a platform already made: making one here just to close it could fail.
+    if (auto platform = _internal::backend::Platform::made()) platform->shutdown();
   }
 }
 

@@ -17,6 +17,11 @@ std::shared_ptr<Platform> Platform::current() {
   return installed();
 }
 
+std::shared_ptr<Platform> Platform::made() {
+  std::lock_guard<std::mutex> lock(platformMutex);
+  return installed();
+}
+
 void Platform::install(std::shared_ptr<Platform> platform) {
   std::lock_guard<std::mutex> lock(platformMutex);
   installed() = std::move(platform);

@@ -101,6 +101,8 @@ class Platform {
   // The platform the kit uses: the one installed, else one made from the table
   // (VESK_PLATFORM names it; otherwise the first that serves: SDL).
   static std::shared_ptr<Platform> current();
+  // The platform in use if one was made or installed, else null.
+  static std::shared_ptr<Platform> made();
   // Tests install a headless platform here; null makes current() choose again.
   static void install(std::shared_ptr<Platform> platform);
 
