@@ -1,7 +1,6 @@
 // The process entry: hands control to the start-up class and turns an error that
 // escapes into the "Error" box and exit code -1.
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "lime/system/System.h"
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
+#include "runtime/LogSink.h"
 
 // Ask hybrid-graphics drivers for the high-performance GPU. The drivers look these
 // up by name in the executable's exported symbols.
@@ -33,10 +33,7 @@ int fail(lime::system::System::EntryKey key, const std::string& text) {
     // No platform could be made (the error may be that very failure): the text
     // goes to standard error below.
   }
-  if (!shown) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-  }
+  if (!shown) runtime::LogSink::writeLine(runtime::LogSink::Stream::Err, text);
   return -1;
 }
 
