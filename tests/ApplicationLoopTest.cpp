@@ -388,5 +388,16 @@ TEST_F(ApplicationLoop, AWindowThePlatformCannotOpenRaisesItsError) {
   EXPECT_TRUE(app.windows().empty());
 }
 
+#ifndef NDEBUG
+// Debug builds only: release builds compile the check out.
+TEST(EventLoopDeathTest, LoopOnlyWorkOnAnotherThreadStopsADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto offTheLoop = [](const std::function<void()>& work) { std::thread(work).join(); };
+  lime::app::EventLoop loop;
+  EXPECT_DEATH(offTheLoop([&] { loop.runPending(); }), "called off the loop thread");
+  EXPECT_DEATH(offTheLoop([&] { loop.waitForWork(0); }), "called off the loop thread");
+}
+#endif
+
 }  // namespace
 }  // namespace vesk::test

@@ -38,6 +38,7 @@ Application::~Application() {
 Application* Application::current() { return currentApplication; }
 
 std::shared_ptr<ui::Window> Application::createWindow(const runtime::Dynamic& attributes) {
+  loop_->assertOnLoopThread();
   std::shared_ptr<ui::Window> made = makeWindow(attributes);
   windows_.push_back(made);
   if (!window) window = made;
@@ -50,6 +51,7 @@ std::shared_ptr<ui::Window> Application::makeWindow(const runtime::Dynamic& attr
 }
 
 int Application::exec() {
+  loop_->assertOnLoopThread();
   running_ = true;
   exitCode_ = 0;
   loop_->setWaker(platform_->waker());
@@ -72,6 +74,7 @@ int Application::exec() {
 }
 
 void Application::step() {
+  loop_->assertOnLoopThread();
   if (!framesStarted_ && !windows_.empty()) {
     frames_.start(loop_->clock().now(), windows_.front()->frameRate());
     lastFrame_ = loop_->clock().now();

@@ -4,6 +4,7 @@
 // Platform backends that have an event queue of their own (SDL) plug in a Waker so
 // one wait covers both.
 
+#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -79,6 +80,9 @@ class EventLoop {
   bool hasPending() const;
   std::thread::id threadId() const { return thread_; }
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
+  // Loop-only operations call this: a debug build stops at once when one runs on
+  // another thread; release builds compile it out.
+  void assertOnLoopThread() const { assert(isLoopThread() && "called off the loop thread"); }
 
  private:
   std::shared_ptr<system::Clock> clock_;

@@ -60,6 +60,7 @@ void Window::setFrameRate(double framesPerSecond) {
 }
 
 void Window::close() {
+  application_->eventLoop().assertOnLoopThread();
   if (!native_) return;
   onClose.dispatch();
   native_.reset();
