@@ -34,6 +34,9 @@ function(vesk_layer target package)
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/kit/${package} ${root}/${package} SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${root})
+  # __FILE__ of a header names its place in the source tree, as the debug lines
+  # expect, not the include root's link.
+  target_compile_options(${target} PUBLIC -fmacro-prefix-map=${root}/${package}=${CMAKE_SOURCE_DIR}/kit/${package})
 endfunction()
 
 # Splits the sources under `folder` into those of its subfolders, by subfolder name
