@@ -40,6 +40,8 @@ class SdlOnXvfb : public ::testing::Test {
     app_ = std::make_unique<openfl::display::Application>();
   }
   void TearDown() override {
+    // The window's stage lets go of the application's events, so it goes first.
+    window_.reset();
     app_.reset();
     lime::_internal::backend::Platform::current()->shutdown();
     lime::_internal::backend::Platform::install(nullptr);
