@@ -76,8 +76,15 @@ Process::Process(const ProcessOptions& options) {
   if (!options.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   }
-  int failed = posix_spawn(&pid_, options.program.c_str(), &actions, nullptr, argumentPointers.data(),
+  // A process group of its own, so that what the child starts (SDL's message box
+  // runs in a forked process) goes with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  int failed = posix_spawn(&pid_, options.program.c_str(), &actions, &attributes, argumentPointers.data(),
                            environmentPointers.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     removeFolder(folder_);
@@ -96,7 +103,8 @@ Process::Process(const ProcessOptions& options) {
 }
 
 Process::~Process() {
-  if (running()) ::kill(pid_, SIGKILL);
+  // The whole group: a child the program left behind must not outlive the test.
+  ::kill(-pid_, SIGKILL);
   reaper_.join();
   removeFolder(folder_);
 }

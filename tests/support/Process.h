@@ -31,7 +31,8 @@ class Process {
  public:
   // Throws std::runtime_error when the program cannot be started.
   explicit Process(const ProcessOptions& options);
-  // Kills the child if it still runs.
+  // Kills the child and every process it started (its process group) if they
+  // still run.
   ~Process();
 
   Process(const Process&) = delete;
