@@ -13,6 +13,7 @@
 #include "lime/system/System.h"
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
+#include "runtime/LogSink.h"
 
 // Ask hybrid-graphics drivers for the high-performance GPU. The drivers look these
 // up by name in the executable's exported symbols.
@@ -23,28 +24,35 @@ __attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerfor
 
 namespace {
 
+int fail(lime::system::System::EntryKey key, const std::string& text) {
+  // The windows go first so the box is not left behind a frozen window.
+  lime::system::System::shutdownPlatform(key);
+  // Without a display the box cannot show; the text must not be lost.
+  bool shown = false;
+  try {
+    shown = lime::_internal::backend::Platform::current()->showError("Error", text);
+  } catch (const std::exception&) {
+    // No platform could be made (the error may be that very failure): the text
+    // goes to standard error below.
+  }
+  if (!shown) runtime::LogSink::writeLine(runtime::LogSink::Stream::Err, text);
+  return -1;
+}
+
 // Ends the process the way System::exit does: loading work still running on the
 // kit's workers is abandoned rather than joined by static destructors.
 [[noreturn]] void endProcess(int code) {
   // Only the standard streams: flushing every stream would wait for the lock of a
-  // file that a worker holds while it waits in a read.
+  // file that a worker holds while it reads.
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
 }
 
-int fail(const std::string& text) {
-  // The windows go first so the box is not left behind a frozen window.
-  lime::system::System::__shutdownPlatform();
-  // Without a display the box cannot show; the text must not be lost.
-  if (!lime::_internal::backend::Platform::current()->showError("Error", text)) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-  }
-  return -1;
-}
+}  // namespace
 
-int run(int argc, char** argv) {
+int main(int argc, char** argv) {
+  int code = 0;
   try {
     // The main thread's loop: the application runs on it, and work posted to it
     // after the application has returned still runs below.
@@ -54,16 +62,12 @@ int run(int argc, char** argv) {
     ApplicationMain::main();
     while (mainLoop.runPending() > 0) {
     }
-    return 0;
   } catch (const runtime::Error& error) {
-    return fail(error.text());
+    code = fail({}, error.text());
   } catch (const std::exception& error) {
-    return fail(error.what());
+    code = fail({}, error.what());
   } catch (...) {
-    return fail("Unknown error");
+    code = fail({}, "Unknown error");
   }
+  endProcess(code);
 }
-
-}  // namespace
-
-int main(int argc, char** argv) { endProcess(run(argc, argv)); }

@@ -1,7 +1,8 @@
 #include "runtime/Log.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "runtime/LogSink.h"
 
 namespace runtime {
 namespace {
@@ -31,14 +32,14 @@ void trace(std::string_view file, int line, std::string_view message) {
   text += std::to_string(line);
   text += ": ";
   text += message;
-  std::lock_guard<std::mutex> lock(sinkMutex());
-  if (sink()) {
-    sink()(text);
-    return;
+  {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    if (sink()) {
+      sink()(text);
+      return;
+    }
   }
-  text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  LogSink::writeLine(LogSink::Stream::Out, text);
 }
 
 void setTraceSink(TraceSink newSink) {

@@ -1,7 +1,8 @@
 #pragma once
 // Debug lines "%s:%d: %s\n": the calling source file (relative to the project root),
-// the line number and the message, written to standard output and flushed per line
-// so that a crash loses no line.
+// the line number and the message, written to standard output through the LogSink
+// (with the kit's log, in one order) and flushed per line so that a crash loses no
+// line.
 
 #include <functional>
 #include <string>
@@ -11,8 +12,8 @@ namespace runtime {
 
 void trace(std::string_view file, int line, std::string_view message);
 
-// Tests capture the lines instead of printing them. Pass an empty function to
-// restore standard output. The sink receives the whole line without its "\n".
+// Tests capture the debug lines alone instead of printing them. Pass an empty
+// function to restore the LogSink. The sink receives the whole line without its "\n".
 using TraceSink = std::function<void(const std::string& line)>;
 void setTraceSink(TraceSink sink);
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace vesk::test {
 
 namespace {
@@ -21,7 +23,7 @@ int millisecondsLeft(XClient::Deadline deadline) {
 }
 }  // namespace
 
-XClient::XClient(const std::string& name) {
+XClient::XClient(const std::string& name) : name_(name) {
   display_ = XOpenDisplay(name.c_str());
   if (!display_) throw std::runtime_error("cannot open display " + name);
   XSetErrorHandler(ignoreErrors);
@@ -180,6 +182,48 @@ void XClient::requestClose(::Window window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &event);
   XFlush(display_);
+}
+
+std::optional<XClient::Area> XClient::areaOf(::Window window, std::uint32_t rgb) {
+  auto [width, height] = size(window);
+  XImage* image = XGetImage(display_, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  int left = width;
+  int top = height;
+  int right = -1;
+  int bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF) != rgb) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  XDestroyImage(image);
+  if (right < 0) return std::nullopt;
+  return Area{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::optional<XClient::Area> XClient::waitForArea(::Window window, std::uint32_t rgb, Deadline deadline) {
+  // Nothing announces that a window has drawn; look again every 20 ms.
+  for (;;) {
+    if (auto area = areaOf(window, rgb)) return area;
+    if (millisecondsLeft(deadline) == 0) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20, millisecondsLeft(deadline))));
+  }
+}
+
+void XClient::click(::Window window, int x, int y) {
+  ProcessOptions options;
+  options.program = "/usr/bin/xdotool";
+  options.arguments = {"mousemove",       "--sync",          "--window", std::to_string(window),
+                       std::to_string(x), std::to_string(y), "click",    "1"};
+  options.environment = {{"DISPLAY", name_}};
+  Process xdotool(options);
+  auto status = xdotool.waitForExit(std::chrono::seconds(10));
+  if (status != 0) throw std::runtime_error("xdotool could not click: " + xdotool.standardError());
 }
 
 }  // namespace vesk::test

@@ -46,10 +46,25 @@ class XClient {
   // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager's close button does.
   void requestClose(::Window window);
 
+  struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  // Waits until the window shows pixels of colour `rgb` and returns the smallest
+  // rectangle that holds them all; nullopt past the deadline.
+  std::optional<Area> waitForArea(::Window window, std::uint32_t rgb, Deadline deadline);
+  // Moves the pointer to (x, y) of the window and clicks the left button with real
+  // input events (XTEST, through xdotool), as a person does.
+  void click(::Window window, int x, int y);
+
  private:
   bool patchesAre(::Window window, std::uint32_t rgb);
+  std::optional<Area> areaOf(::Window window, std::uint32_t rgb);
   std::optional<::Window> waitForMapped(const std::function<bool(::Window)>& wanted, Deadline deadline);
 
+  std::string name_;
   ::Display* display_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -75,8 +76,15 @@ Process::Process(const ProcessOptions& options) {
   if (!options.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   }
-  int failed = posix_spawn(&pid_, options.program.c_str(), &actions, nullptr, argumentPointers.data(),
+  // A process group of its own, so that what the child starts (SDL's message box
+  // runs in a forked process) goes with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  int failed = posix_spawn(&pid_, options.program.c_str(), &actions, &attributes, argumentPointers.data(),
                            environmentPointers.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     removeFolder(folder_);
@@ -95,7 +103,8 @@ Process::Process(const ProcessOptions& options) {
 }
 
 Process::~Process() {
-  if (running()) ::kill(pid_, SIGKILL);
+  // The whole group: a child the program left behind must not outlive the test.
+  ::kill(-pid_, SIGKILL);
   reaper_.join();
   removeFolder(folder_);
 }
@@ -109,6 +118,19 @@ bool Process::running() { return status_.wait_for(std::chrono::seconds(0)) != st
 
 void Process::signal(int number) {
   if (running()) ::kill(pid_, number);
+}
+
+bool Process::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (standardOutput().find(text) != std::string::npos) return true;
+    // The file has no change notice; look again every 20 ms, or at once on exit.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (status_.wait_for(std::min(left, std::chrono::milliseconds(20))) == std::future_status::ready) {
+      return standardOutput().find(text) != std::string::npos;
+    }
+  }
 }
 
 std::string Process::standardOutput() const { return readFile(folder_ + "/stdout"); }

@@ -31,7 +31,8 @@ class Process {
  public:
   // Throws std::runtime_error when the program cannot be started.
   explicit Process(const ProcessOptions& options);
-  // Kills the child if it still runs.
+  // Kills the child and every process it started (its process group) if they
+  // still run.
   ~Process();
 
   Process(const Process&) = delete;
@@ -45,6 +46,10 @@ class Process {
   bool running();
   // Sends a signal if the child still runs.
   void signal(int number);
+
+  // Waits until the child's standard output holds `text`; false when the child
+  // ended or `timeout` passed first.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
 
   std::string standardOutput() const;
   std::string standardError() const;

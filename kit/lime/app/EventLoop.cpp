@@ -55,6 +55,7 @@ void EventLoop::post(std::function<void()> task) {
 }
 
 std::size_t EventLoop::runPending() {
+  assertOnLoopThread();
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -84,13 +85,13 @@ bool EventLoop::hasPending() const {
 }
 
 void EventLoop::waitForWork(double timeoutMs) {
+  assertOnLoopThread();
   std::shared_ptr<Waker> waker;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!queue_.empty()) return;
     waker = waker_;
   }
-  if (clock_->isManual() && timeoutMs >= 0) timeoutMs = -1;
   if (waker) {
     waker->wait(timeoutMs);
     return;

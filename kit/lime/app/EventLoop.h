@@ -4,6 +4,7 @@
 // Platform backends that have an event queue of their own (SDL) plug in a Waker so
 // one wait covers both.
 
+#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -69,8 +70,7 @@ class EventLoop {
   std::size_t runPending();
 
   // Loop thread: sleep until work is posted, the platform wakes the loop, or
-  // timeoutMs passes (negative: no limit). With a manual clock time never passes,
-  // so only posted work or the platform ends the wait.
+  // timeoutMs of real time passes (negative: no limit).
   void waitForWork(double timeoutMs);
 
   // Loop thread: run tasks, waiting for new ones, until done() is true. Used by
@@ -80,6 +80,9 @@ class EventLoop {
   bool hasPending() const;
   std::thread::id threadId() const { return thread_; }
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
+  // Loop-only operations call this: a debug build stops at once when one runs on
+  // another thread; release builds compile it out.
+  void assertOnLoopThread() const { assert(isLoopThread() && "called off the loop thread"); }
 
  private:
   std::shared_ptr<system::Clock> clock_;

@@ -1,9 +1,9 @@
 #include "lime/utils/Log.h"
 
-#include <cstdio>
 #include <string>
 
 #include "runtime/Error.h"
+#include "runtime/LogSink.h"
 
 namespace lime::utils {
 
@@ -21,9 +21,7 @@ std::string lineOf(std::string_view className, std::string_view kind, std::strin
 }
 
 void printLine(std::string_view className, std::string_view kind, std::string_view message) {
-  std::string line = lineOf(className, kind, message) + '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  runtime::LogSink::writeLine(runtime::LogSink::Stream::Out, lineOf(className, kind, message));
 }
 }  // namespace
 

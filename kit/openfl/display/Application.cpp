@@ -14,7 +14,7 @@ Application::Application() {
 }
 Application::~Application() = default;
 
-std::shared_ptr<lime::ui::Window> Application::__makeWindow(const runtime::Dynamic& attributes) {
+std::shared_ptr<lime::ui::Window> Application::makeWindow(const runtime::Dynamic& attributes) {
   return std::make_shared<Window>(*this, attributes);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lime/app/Application.h"
+#include "openfl/_internal/renderer/Renderer.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/display/Sprite.h"
@@ -73,13 +74,13 @@ Stage::Stage(Window& window) : window_(&window) {
   hookWindow(window);
 }
 
-Stage::~Stage() { __detach(); }
+Stage::~Stage() { detach(); }
 
-void Stage::__detach() { unhookWindow(); }
+void Stage::detach() { unhookWindow(); }
 
 void Stage::hookWindow(Window& window) {
-  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { __update(deltaTime); });
-  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
+  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { update(deltaTime); });
+  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { render(context); });
   mouseMoveHandle_ = window.onMouseMove.add([this](double x, double y) { onMouseMove(x, y); });
   mouseDownHandle_ = window.onMouseDown.add([this](double x, double y, int button) {
     if (button == 0) onMouseButton(x, y, Press::DOWN);
@@ -136,14 +137,16 @@ void Stage::guarded(Work&& work) {
   }
 }
 
-void Stage::__update(int deltaTime) {
+void Stage::update(int deltaTime) {
   ++frames_;
   runFrame(deltaTime);
 }
 
-void Stage::__render(const lime::ui::RenderContext& context) {
-  (void)context;
-  // The display list draws here, over the background the window cleared.
+void Stage::render(const lime::ui::RenderContext& context) {
+  _internal::renderer::Renderer& renderer = window_->renderer();
+  renderer.beginFrame(context.width, context.height, color());
+  // The display list draws here, over the background.
+  renderer.endFrame();
 }
 
 void Stage::collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,

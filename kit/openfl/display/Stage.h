@@ -8,7 +8,7 @@
 // Mouse input is hit-tested top-down through the list into mouse events for the
 // object under the pointer.
 // Others may hold the stage longer than its window lives: the window lets go of
-// it first (__detach), and from then on the stage is inert.
+// it first (detach), and from then on the stage is inert.
 
 #include <cstdint>
 #include <exception>
@@ -37,7 +37,7 @@ class Stage : public DisplayObjectContainer {
   // The window's size; 0 once the window has gone.
   int stageWidth() const;
   int stageHeight() const;
-  // The background colour 0xRRGGBB: the window is cleared with it every frame.
+  // The background colour 0xRRGGBB: the renderer clears with it every frame.
   // Once the window has gone the last colour stays and setting it does nothing.
   std::uint32_t color() const;
   void setColor(std::uint32_t color);
@@ -52,15 +52,17 @@ class Stage : public DisplayObjectContainer {
   // prints it and raises it again.
   void __handleError(std::exception_ptr error);
 
-  // Per-frame work, called by the hooks. __update runs once a frame before any
-  // window draws: "enterFrame" to the listeners, then the timelines advance.
-  // __render draws the display list into the cleared window.
-  void __update(int deltaTime);
-  void __render(const lime::ui::RenderContext& context);
-  // Called by the window before it goes: unhooks the stage and forgets the window.
-  void __detach();
-
  private:
+  friend class Window;
+
+  // Per-frame work, called by the hooks. update runs once a frame before any
+  // window draws: "enterFrame" to the listeners, then the timelines advance.
+  // render clears the window with the colour and draws the display list.
+  void update(int deltaTime);
+  void render(const lime::ui::RenderContext& context);
+  // Called by the window before it goes: unhooks the stage and forgets the window.
+  void detach();
+
   enum class Press { DOWN, UP };
 
   void hookWindow(Window& window);
