@@ -161,6 +161,19 @@ struct AudioMixer::Voice {
     return true;
   }
 
+  void seekTo(double milliseconds) {
+    const std::size_t total = buffer->frames();
+    if (total == 0) return;
+    const double wanted = std::isfinite(milliseconds) ? std::max(0.0, milliseconds) : 0.0;
+    const auto frame = std::size_t(std::min(std::floor(wanted * buffer->sampleRate / 1000.0), double(total - 1)));
+    if (stream && !stream->seek(frame)) return;
+    readFrame = frame;
+    framesThisPlay = 0;
+    blockRead = blockFrames = 0;
+    sourceDone = !nextFrame(b, bIndex);
+    frac = 1.0;
+  }
+
   // Adds `frames` output frames into out; marks the voice finished at its end.
   void mixInto(float* out, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) {
@@ -280,6 +293,13 @@ void AudioMixer::setTransform(VoiceId id, double volume, double pan) {
   std::lock_guard lock(mutex_);
   for (auto& v : voices_) {
     if (v->id == id) v->setTransform(volume, pan, false);
+  }
+}
+
+void AudioMixer::seek(VoiceId id, double milliseconds) {
+  std::lock_guard lock(mutex_);
+  for (auto& v : voices_) {
+    if (v->id == id) v->seekTo(milliseconds);
   }
 }
 

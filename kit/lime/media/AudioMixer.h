@@ -37,6 +37,8 @@ class AudioMixer {
     int plays = 1;       // below 1 counts as 1
     double volume = 1;   // 0..1, NaN as 0
     double pan = 0;      // -1..1, NaN as 0
+    // Posted to the event loop of the thread that asked, after the last play; let go
+    // unrun when the sound is stopped.
     std::function<void()> onComplete;
   };
 
@@ -57,6 +59,8 @@ class AudioMixer {
   // Milliseconds into the sound of the frame playing now; 0 once it has ended.
   double position(VoiceId voice) const;
   void setTransform(VoiceId voice, double volume, double pan);
+  // Moves a playing sound to that point of its current repeat (clamped to it).
+  void seek(VoiceId voice, double milliseconds);
   std::size_t playing() const;
 
   // Replaces the backend (stopping every sound); null goes back to choosing one on

@@ -85,7 +85,9 @@ AssetContent decodeContent(std::string_view type, const SharedBytes& bytes) {
     return image ? AssetContent(image) : AssetContent();
   }
   if (isSoundType(type)) {
-    auto audio = media::AudioBuffer::fromBytes(*bytes);
+    // Music stays encoded and is decoded as it plays.
+    auto audio =
+        type == AssetType::MUSIC ? media::AudioBuffer::streamFromBytes(bytes) : media::AudioBuffer::fromBytes(*bytes);
     return audio ? AssetContent(audio) : AssetContent();
   }
   if (type == AssetType::FONT) {
@@ -399,8 +401,11 @@ std::shared_ptr<graphics::Image> AssetLibrary::getImage(const std::string& id) {
 }
 
 std::shared_ptr<media::AudioBuffer> AssetLibrary::getAudioBuffer(const std::string& id) {
-  return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id),
-                       [](const std::string& path) { return media::AudioBuffer::fromFile(path); });
+  const auto type = typeOf(id);
+  const bool music = type && *type && **type == AssetType::MUSIC;
+  return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id), [music](const std::string& path) {
+    return music ? media::AudioBuffer::streamFromFile(path) : media::AudioBuffer::fromFile(path);
+  });
 }
 
 std::shared_ptr<text::Font> AssetLibrary::getFont(const std::string& id) {
