@@ -14,6 +14,7 @@ using testsupport::makeOggVorbis;
 using testsupport::sineWave;
 
 namespace {
+using testsupport::peak;
 
 class AudioMixerTest : public testsupport::LoopbackAudio {};
 

@@ -15,6 +15,7 @@ using openfl::media::SoundChannel;
 using openfl::media::SoundTransform;
 
 namespace {
+using testsupport::peak;
 
 class SoundChannelTest : public testsupport::LoopbackAudio {
  protected:

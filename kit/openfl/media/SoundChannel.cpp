@@ -25,6 +25,8 @@ void SoundChannel::setSoundTransform(const std::shared_ptr<SoundTransform>& tran
   if (voice_) AudioMixer::instance().setTransform(voice_, transform_.volume, transform_.pan);
 }
 
+bool SoundChannel::playing() const { return voice_ && AudioMixer::instance().isPlaying(voice_); }
+
 void SoundChannel::stop() {
   if (!voice_) return;
   AudioMixer::instance().stop(voice_);

@@ -33,6 +33,8 @@ class SoundChannel final : public events::EventDispatcher {
   void setSoundTransform(const std::shared_ptr<SoundTransform>& transform);
 
   void stop();
+  // Whether the sound still plays: false once stopped or ended.
+  bool playing() const;
 
  private:
   friend class Sound;
