@@ -171,6 +171,7 @@ struct AudioMixer::Voice {
     framesThisPlay = 0;
     blockRead = blockFrames = 0;
     sourceDone = !nextFrame(b, bIndex);
+    aIndex = bIndex;
     frac = 1.0;
   }
 
@@ -254,6 +255,7 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
   voice->step = double(buffer->sampleRate) / double(sampleRate_);
   // Prime the interpolation: a holds the first frame once the first step is taken.
   if (!voice->nextFrame(voice->b, voice->bIndex)) return 0;  // nothing decodes
+  voice->aIndex = voice->bIndex;
   voice->frac = 1.0;
   voice->id = ++lastId_;
   voices_.push_back(std::move(voice));
