@@ -22,9 +22,9 @@ __attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerfor
 
 namespace {
 
-int fail(const std::string& text) {
+int fail(lime::system::System::EntryKey key, const std::string& text) {
   // The windows go first so the box is not left behind a frozen window.
-  lime::system::System::__shutdownPlatform();
+  lime::system::System::shutdownPlatform(key);
   // Without a display the box cannot show; the text must not be lost.
   if (!lime::_internal::backend::Platform::current()->showError("Error", text)) {
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   } catch (const runtime::Error& error) {
-    return fail(error.text());
+    return fail({}, error.text());
   } catch (const std::exception& error) {
-    return fail(error.what());
+    return fail({}, error.what());
   } catch (...) {
-    return fail("Unknown error");
+    return fail({}, "Unknown error");
   }
 }

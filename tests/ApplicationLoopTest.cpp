@@ -9,6 +9,7 @@
 #include "lime/app/Application.h"
 #include "lime/app/FrameScheduler.h"
 #include "lime/ui/Window.h"
+#include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/Window.h"
@@ -280,11 +281,29 @@ TEST_F(ApplicationLoop, FrameRateChangeTakesEffectOnePeriodAfterIt) {
   EXPECT_EQ(record->frames, 2);
 }
 
+// Every pixel of the software renderer's last frame, as 0xAARRGGBB, against one colour.
+::testing::AssertionResult pictureIs(const openfl::_internal::renderer::software::SoftwareRenderer& picture,
+                                     std::uint32_t argb) {
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != argb) {
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << std::hex << picture.pixel(x, y);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   openfl::display::Application app;
   auto window = std::dynamic_pointer_cast<openfl::display::Window>(app.createWindow(attributesWithRate(30)));
   ASSERT_TRUE(window);
   ASSERT_TRUE(window->stage);
+  // Without GL the headless window gets the software renderer, whose picture the
+  // test reads back.
+  auto* picture = dynamic_cast<openfl::_internal::renderer::software::SoftwareRenderer*>(&window->renderer());
+  ASSERT_NE(picture, nullptr);
   auto record = platform->lastWindow();
   EXPECT_EQ(window->stage->stageWidth(), 800);
   EXPECT_EQ(window->stage->stageHeight(), 600);
@@ -294,15 +313,28 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
 
   app.step();
   EXPECT_EQ(window->stage->frames(), 1u);
-  EXPECT_EQ(record->lastClear, 0xFFFFFFu);
-  EXPECT_EQ(drawn.type, "opengl");
+  EXPECT_EQ(record->frames, 1);
   EXPECT_EQ(drawn.width, 800);
   EXPECT_EQ(drawn.height, 600);
+  ASSERT_EQ(picture->width(), 800);
+  ASSERT_EQ(picture->height(), 600);
+  EXPECT_TRUE(pictureIs(*picture, 0xFFFFFFFFu));
+
+  // A new colour and a new size both reach the next frame.
   window->stage->setColor(0x123456);
+  PlatformEvent resize = windowEvent(PlatformEvent::Type::WindowResize, window->id());
+  resize.width = 320;
+  resize.height = 200;
+  platform->push(resize);
+  record->width = 320;
+  record->height = 200;
   clock->set(1000.0 / 30.0);
   app.step();
   EXPECT_EQ(window->stage->frames(), 2u);
-  EXPECT_EQ(record->lastClear, 0x123456u);
+  EXPECT_EQ(window->stage->stageWidth(), 320);
+  ASSERT_EQ(picture->width(), 320);
+  ASSERT_EQ(picture->height(), 200);
+  EXPECT_TRUE(pictureIs(*picture, 0xFF123456u));
 }
 
 TEST_F(ApplicationLoop, AStageHeldPastItsWindowIsLeftInertAndGoesWithoutTouchingIt) {

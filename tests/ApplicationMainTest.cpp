@@ -2,11 +2,14 @@
 // wires together, run over the headless backend.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ApplicationMain.h"
 #include "lime/ui/Window.h"
 #include "lime/utils/Assets.h"
 #include "lime/utils/Log.h"
 #include "openfl/Lib.h"
+#include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/Window.h"
@@ -99,7 +102,17 @@ class ApplicationMainCreate : public HeadlessApp {
 };
 
 TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZero) {
-  closeWindowWhen([] { return true; });
+  // The picture of the first frame, read before the close takes the window away.
+  std::optional<std::uint32_t> firstPixel;
+  std::optional<std::uint32_t> lastPixel;
+  closeWindowWhen([&] {
+    auto window = std::static_pointer_cast<openfl::display::Window>(openfl::Lib::application->window);
+    auto* picture = dynamic_cast<openfl::_internal::renderer::software::SoftwareRenderer*>(&window->renderer());
+    if (!picture || !picture->surface()) return false;
+    firstPixel = picture->pixel(0, 0);
+    lastPixel = picture->pixel(picture->width() - 1, picture->height() - 1);
+    return true;
+  });
   ApplicationMain::create(runtime::Dynamic());
 
   auto app = openfl::Lib::application;
@@ -121,7 +134,8 @@ TEST_F(ApplicationMainCreate, BuildsTheApplicationAndItsWindowAndEndsWithExitZer
   EXPECT_EQ(record->config.title, "Vesk");
   EXPECT_EQ(record->config.background, 0xFFFFFFu);
   EXPECT_GE(record->frames, 1);
-  EXPECT_EQ(record->lastClear, 0xFFFFFFu);
+  EXPECT_EQ(firstPixel, 0xFFFFFFFFu);
+  EXPECT_EQ(lastPixel, 0xFFFFFFFFu);
   // The close ended the process with 0 (our handler returns, so create's own
   // exit with the loop's result follows).
   ASSERT_FALSE(exits.empty());

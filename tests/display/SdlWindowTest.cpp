@@ -1,5 +1,5 @@
 // The native backend on a private X server: each window and context attribute
-// reaches SDL and GL, and frames are cleared with the background colour.
+// reaches SDL and GL, and the GL renderer clears frames with the stage's colour.
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@
 #include "lime/app/Application.h"
 #include "lime/system/System.h"
 #include "lime/ui/Window.h"
+#include "openfl/_internal/renderer/gl/GlRenderer.h"
+#include "openfl/display/Application.h"
+#include "openfl/display/Window.h"
 #include "runtime/Error.h"
 #include "support/Xvfb.h"
 // Xlib last: its macros (Bool, None) would break the headers above.
@@ -20,8 +23,6 @@
 
 namespace vesk::test {
 namespace {
-
-using lime::_internal::backend::sdl::SdlWindow;
 
 class SdlOnXvfb : public ::testing::Test {
  protected:
@@ -36,7 +37,7 @@ class SdlOnXvfb : public ::testing::Test {
     }
     lime::_internal::backend::Platform::install(std::make_shared<lime::_internal::backend::sdl::SdlPlatform>());
     previous_ = lime::system::System::setExitHandler([](int) {});
-    app_ = std::make_unique<lime::app::Application>();
+    app_ = std::make_unique<openfl::display::Application>();
   }
   void TearDown() override {
     app_.reset();
@@ -50,8 +51,12 @@ class SdlOnXvfb : public ::testing::Test {
     // SDL_Quit unloads Mesa's driver; kept loaded, the leak checker at exit can
     // still name its process-lifetime allocations, which the suppressions cover.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    auto* native = dynamic_cast<SdlWindow*>(window_->__native());
-    return native ? native->sdlWindow() : nullptr;
+    // A GL window gets the GL renderer.
+    auto* display = dynamic_cast<openfl::display::Window*>(window_.get());
+    EXPECT_NE(display ? dynamic_cast<openfl::_internal::renderer::gl::GlRenderer*>(&display->renderer()) : nullptr,
+              nullptr);
+    // The kit's window id is SDL's.
+    return SDL_GetWindowFromID(window_->id());
   }
 
   static int glAttribute(SDL_GLattr attribute) {
@@ -61,7 +66,7 @@ class SdlOnXvfb : public ::testing::Test {
   }
 
   std::unique_ptr<Xvfb> server_;
-  std::unique_ptr<lime::app::Application> app_;
+  std::unique_ptr<openfl::display::Application> app_;
   std::shared_ptr<lime::ui::Window> window_;
   lime::system::System::ExitHandler previous_;
 };

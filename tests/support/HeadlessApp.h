@@ -17,18 +17,6 @@
 
 namespace vesk::test {
 
-// A clock moved by hand that the event loop treats as real time, so it passes its
-// true timeouts to the waker (a ManualClock makes every wait unbounded).
-class SteppedClock final : public lime::system::Clock {
- public:
-  double now() const override { return now_; }
-  void set(double milliseconds) { now_ = milliseconds; }
-  void advance(double milliseconds) { now_ += milliseconds; }
-
- private:
-  double now_ = 0;
-};
-
 inline lime::_internal::backend::PlatformEvent windowEvent(lime::_internal::backend::PlatformEvent::Type type,
                                                            std::uint32_t id) {
   lime::_internal::backend::PlatformEvent event;
@@ -60,7 +48,7 @@ class HeadlessApp : public ::testing::Test {
   }
 
   std::shared_ptr<lime::_internal::backend::headless::HeadlessPlatform> platform;
-  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+  std::shared_ptr<lime::system::ManualClock> clock = std::make_shared<lime::system::ManualClock>();
   lime::app::EventLoop loop{clock};
   std::vector<int> exits;
 

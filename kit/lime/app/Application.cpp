@@ -38,14 +38,14 @@ Application::~Application() {
 Application* Application::current() { return currentApplication; }
 
 std::shared_ptr<ui::Window> Application::createWindow(const runtime::Dynamic& attributes) {
-  std::shared_ptr<ui::Window> made = __makeWindow(attributes);
+  std::shared_ptr<ui::Window> made = makeWindow(attributes);
   windows_.push_back(made);
   if (!window) window = made;
   if (windows_.size() == 1) framesStarted_ = false;
   return made;
 }
 
-std::shared_ptr<ui::Window> Application::__makeWindow(const runtime::Dynamic& attributes) {
+std::shared_ptr<ui::Window> Application::makeWindow(const runtime::Dynamic& attributes) {
   return std::make_shared<ui::Window>(*this, attributes);
 }
 
@@ -97,7 +97,7 @@ void Application::frame(double now) {
   onUpdate.dispatch(delta);
   // A listener may close windows; draw those still open.
   std::vector<std::shared_ptr<ui::Window>> drawing = windows_;
-  for (const auto& each : drawing) each->__render();
+  for (const auto& each : drawing) each->render();
   frames_.frameDone(now);
 }
 
@@ -112,28 +112,28 @@ void Application::deliver(const PlatformEvent& event) {
                             [&](const std::shared_ptr<ui::Window>& w) { return w->id() == event.windowId; });
   if (found == windows_.end()) return;          // a window already closed
   std::shared_ptr<ui::Window> target = *found;  // alive while its listeners run
-  target->__deliver(event);
+  target->deliver(event);
 }
 
-bool Application::__dispatchExit(int code) {
+bool Application::dispatchExit(int code) {
   ExitRequest request;
   request.code = code;
   onExit.dispatch(request);
   return !request.cancelled;
 }
 
-void Application::__stop(int code) {
+void Application::stop(int code) {
   exitCode_ = code;
   running_ = false;
 }
 
-void Application::__shutdown() {
+void Application::shutdown() {
   window.reset();
   windows_.clear();
   platform_->shutdown();
 }
 
-void Application::__windowClosed(ui::Window& closed) {
+void Application::windowClosed(ui::Window& closed) {
   std::shared_ptr<ui::Window> keep;
   auto found = std::find_if(windows_.begin(), windows_.end(),
                             [&](const std::shared_ptr<ui::Window>& w) { return w.get() == &closed; });
@@ -146,10 +146,10 @@ void Application::__windowClosed(ui::Window& closed) {
     system::System::exit(0);
     return;
   }
-  if (wasFirst) __frameRateChanged(*windows_.front());
+  if (wasFirst) frameRateChanged(*windows_.front());
 }
 
-void Application::__frameRateChanged(ui::Window& changed) {
+void Application::frameRateChanged(ui::Window& changed) {
   if (windows_.empty() || windows_.front().get() != &changed) return;
   if (framesStarted_) frames_.changeRate(loop_->clock().now(), changed.frameRate());
 }

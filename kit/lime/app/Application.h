@@ -21,6 +21,9 @@ class Preloader;
 namespace lime::ui {
 class Window;
 }
+namespace lime::system {
+class System;
+}
 
 namespace lime::app {
 
@@ -75,22 +78,22 @@ class Application {
 
   EventLoop& eventLoop() const { return *loop_; }
 
-  // Kit internals.
-  _internal::backend::Platform& __platform() const { return *platform_; }
-  // Sends onExit; true when no listener cancelled.
-  bool __dispatchExit(int code);
-  // Makes exec() return `code` after the current pass.
-  void __stop(int code);
-  // Closes every window and the platform (the process is about to end).
-  void __shutdown();
-  void __windowClosed(ui::Window& window);
-  void __frameRateChanged(ui::Window& window);
-
- protected:
-  // Makes the window object; the display layer makes its own kind here.
-  virtual std::shared_ptr<ui::Window> __makeWindow(const runtime::Dynamic& attributes);
-
  private:
+  friend class ui::Window;
+  friend class system::System;
+
+  _internal::backend::Platform& platform() const { return *platform_; }
+  // Sends onExit; true when no listener cancelled.
+  bool dispatchExit(int code);
+  // Makes exec() return `code` after the current pass.
+  void stop(int code);
+  // Closes every window and the platform (the process is about to end).
+  void shutdown();
+  void windowClosed(ui::Window& window);
+  void frameRateChanged(ui::Window& window);
+  // Makes the window object; the display layer makes its own kind here.
+  virtual std::shared_ptr<ui::Window> makeWindow(const runtime::Dynamic& attributes);
+
   void deliver(const _internal::backend::PlatformEvent& event);
   void frame(double now);
 

@@ -90,7 +90,6 @@ void EventLoop::waitForWork(double timeoutMs) {
     if (!queue_.empty()) return;
     waker = waker_;
   }
-  if (clock_->isManual() && timeoutMs >= 0) timeoutMs = -1;
   if (waker) {
     waker->wait(timeoutMs);
     return;

@@ -69,8 +69,7 @@ class EventLoop {
   std::size_t runPending();
 
   // Loop thread: sleep until work is posted, the platform wakes the loop, or
-  // timeoutMs passes (negative: no limit). With a manual clock time never passes,
-  // so only posted work or the platform ends the wait.
+  // timeoutMs of real time passes (negative: no limit).
   void waitForWork(double timeoutMs);
 
   // Loop thread: run tasks, waiting for new ones, until done() is true. Used by

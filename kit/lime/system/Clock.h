@@ -12,8 +12,6 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual double now() const = 0;
-  // A manual clock never moves by itself, so the loop must not wait for time to pass.
-  virtual bool isManual() const { return false; }
 };
 
 class SteadyClock final : public Clock {
@@ -27,11 +25,12 @@ class SteadyClock final : public Clock {
   std::chrono::steady_clock::time_point start_;
 };
 
+// Moved by hand. The loop still passes its true timeouts to the waker, so a test's
+// waker hook sees how long the loop meant to sleep and moves the clock that far.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(double start = 0) : now_(start) {}
   double now() const override { return now_.load(); }
-  bool isManual() const override { return true; }
   void set(double milliseconds) { now_.store(milliseconds); }
   void advance(double milliseconds) { now_.store(now_.load() + milliseconds); }
 

@@ -9,6 +9,8 @@
 
 #include "runtime/Dynamic.h"
 
+int main(int argc, char** argv);
+
 namespace lime::system {
 
 class System {
@@ -34,13 +36,25 @@ class System {
   // (tests observe exits that way), the running loop stops and exec() returns code.
   static void exit(int code);
 
+  // Only the process entry makes one: it closes the platform before it shows a
+  // fatal error.
+  class EntryKey {
+    friend int ::main(int argc, char** argv);
+    EntryKey() = default;
+  };
   // Closes the running application's windows and the platform (SDL), or the
   // platform alone when no application runs: the process is about to end.
-  static void __shutdownPlatform();
+  static void shutdownPlatform(EntryKey) { shutdownPlatform(); }
 
   using ExitHandler = std::function<void(int code)>;
   // Replaces the exit handler and returns the previous one; null restores the default.
   static ExitHandler setExitHandler(ExitHandler handler);
+
+ private:
+  static void shutdownPlatform();
+  // The default exit handler.
+  static void endProcess(int code);
+  static ExitHandler& exitHandler();
 };
 
 }  // namespace lime::system

@@ -8,24 +8,24 @@
 namespace lime::system {
 namespace {
 
-void endProcess(int code) {
-  // Release the windows and SDL before the process goes, so the display server
-  // sees an orderly close.
-  System::__shutdownPlatform();
-  std::exit(code);
-}
-
 std::mutex handlerMutex;
-System::ExitHandler& handler() {
-  static System::ExitHandler installed = endProcess;
+}  // namespace
+
+System::ExitHandler& System::exitHandler() {
+  static ExitHandler installed = &System::endProcess;
   return installed;
 }
 
-}  // namespace
+void System::endProcess(int code) {
+  // Release the windows and SDL before the process goes, so the display server
+  // sees an orderly close.
+  shutdownPlatform();
+  std::exit(code);
+}
 
-void System::__shutdownPlatform() {
+void System::shutdownPlatform() {
   if (auto* application = app::Application::current()) {
-    application->__shutdown();
+    application->shutdown();
   } else {
     _internal::backend::Platform::current()->shutdown();
   }
@@ -33,19 +33,19 @@ void System::__shutdownPlatform() {
 
 System::ExitHandler System::setExitHandler(ExitHandler replacement) {
   std::lock_guard<std::mutex> lock(handlerMutex);
-  ExitHandler previous = std::move(handler());
-  handler() = replacement ? std::move(replacement) : ExitHandler(endProcess);
+  ExitHandler previous = std::move(exitHandler());
+  exitHandler() = replacement ? std::move(replacement) : ExitHandler(&System::endProcess);
   return previous;
 }
 
 void System::exit(int code) {
   app::Application* application = app::Application::current();
-  if (application && !application->__dispatchExit(code)) return;
-  if (application) application->__stop(code);
+  if (application && !application->dispatchExit(code)) return;
+  if (application) application->stop(code);
   ExitHandler run;
   {
     std::lock_guard<std::mutex> lock(handlerMutex);
-    run = handler();
+    run = exitHandler();
   }
   run(code);
 }

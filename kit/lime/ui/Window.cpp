@@ -10,7 +10,7 @@ using _internal::backend::WindowConfig;
 Window::Window(app::Application& application, const runtime::Dynamic& attributes)
     : application_(&application), attributes_(attributes) {
   WindowConfig config = WindowConfig::fromAttributes(attributes);
-  native_ = application.__platform().createWindow(config);
+  native_ = application.platform().createWindow(config);
   id_ = native_->id();
   width_ = config.width;
   height_ = config.height;
@@ -38,9 +38,7 @@ void Window::move(int x, int y) {
 
 double Window::scale() const {
   if (!native_ || width_ <= 0) return 1;
-  int width = 0;
-  int height = 0;
-  native_->drawableSize(width, height);
+  int width = native_->drawableSize().width;
   return width > 0 ? double(width) / double(width_) : 1;
 }
 
@@ -58,7 +56,7 @@ void Window::setCursor(MouseCursor cursor) {
 
 void Window::setFrameRate(double framesPerSecond) {
   frameRate_ = framesPerSecond;
-  application_->__frameRateChanged(*this);
+  application_->frameRateChanged(*this);
 }
 
 void Window::close() {
@@ -66,10 +64,10 @@ void Window::close() {
   onClose.dispatch();
   native_.reset();
   // May end the process; nothing may touch this window afterwards.
-  application_->__windowClosed(*this);
+  application_->windowClosed(*this);
 }
 
-void Window::__deliver(const PlatformEvent& event) {
+void Window::deliver(const PlatformEvent& event) {
   using Type = PlatformEvent::Type;
   switch (event.type) {
     case Type::WindowClose:
@@ -135,15 +133,16 @@ void Window::__deliver(const PlatformEvent& event) {
   }
 }
 
-void Window::__render() {
+void Window::render() {
   if (!native_) return;
-  _internal::backend::DrawableSize size = native_->beginFrame(background_);
+  native_->makeCurrent();
+  _internal::backend::DrawableSize size = native_->drawableSize();
   RenderContext context;
-  context.type = "opengl";
   context.width = size.width;
   context.height = size.height;
   onRender.dispatch(context);
-  if (native_) native_->endFrame();
+  // A render listener may have closed the window.
+  if (native_) native_->present();
 }
 
 }  // namespace lime::ui

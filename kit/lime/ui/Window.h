@@ -17,10 +17,10 @@ class Application;
 
 namespace lime::ui {
 
-// What a render listener draws into: the window's GL context, current and cleared.
+// What a render listener draws into: the window's context, made current. A
+// renderer made for the window (openfl's) clears and draws it.
 struct RenderContext {
-  std::string type;  // "opengl"
-  int width = 0;     // drawable size in pixels
+  int width = 0;  // drawable size in pixels
   int height = 0;
 };
 
@@ -56,9 +56,11 @@ class Window {
   void setCursor(MouseCursor cursor);
   double frameRate() const { return frameRate_; }
   void setFrameRate(double framesPerSecond);
-  // 0xRRGGBB every frame is cleared with.
+  // 0xRRGGBB the renderer clears every frame with.
   std::uint32_t background() const { return background_; }
   void setBackground(std::uint32_t colour) { background_ = colour & 0xFFFFFF; }
+  // Whether a GL renderer can draw into the window; false once it has closed.
+  bool hasGlContext() const { return native_ && native_->hasGlContext(); }
 
   // Closes the window: onClose, then the native window goes. Closing the last
   // window ends the application (System::exit(0)).
@@ -83,15 +85,15 @@ class Window {
   app::Event<int, int> onKeyDown;               // key code, modifier
   app::Event<int, int> onKeyUp;                 // key code, modifier
   app::Event<const std::string&> onTextInput;
-  // Each frame, after the clear and before the picture is shown.
+  // Each frame, with the context current, before the picture is shown.
   app::Event<const RenderContext&> onRender;
 
-  // Kit internals: the application hands platform events and frames here.
-  void __deliver(const _internal::backend::PlatformEvent& event);
-  void __render();
-  _internal::backend::NativeWindow* __native() const { return native_.get(); }
-
  private:
+  // The application hands platform events and frames here.
+  friend class app::Application;
+  void deliver(const _internal::backend::PlatformEvent& event);
+  void render();
+
   app::Application* application_;
   runtime::Dynamic attributes_;
   std::unique_ptr<_internal::backend::NativeWindow> native_;

@@ -7,7 +7,7 @@ namespace openfl::display {
 Application::Application() = default;
 Application::~Application() = default;
 
-std::shared_ptr<lime::ui::Window> Application::__makeWindow(const runtime::Dynamic& attributes) {
+std::shared_ptr<lime::ui::Window> Application::makeWindow(const runtime::Dynamic& attributes) {
   return std::make_shared<Window>(*this, attributes);
 }
 

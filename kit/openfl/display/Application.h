@@ -11,8 +11,8 @@ class Application : public lime::app::Application {
   Application();
   ~Application() override;
 
- protected:
-  std::shared_ptr<lime::ui::Window> __makeWindow(const runtime::Dynamic& attributes) override;
+ private:
+  std::shared_ptr<lime::ui::Window> makeWindow(const runtime::Dynamic& attributes) override;
 };
 
 }  // namespace openfl::display

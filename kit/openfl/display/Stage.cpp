@@ -1,18 +1,19 @@
 #include "openfl/display/Stage.h"
 
 #include "lime/app/Application.h"
+#include "openfl/_internal/renderer/Renderer.h"
 #include "openfl/display/Window.h"
 
 namespace openfl::display {
 
 Stage::Stage(Window& window) : window_(&window) {
-  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { __update(deltaTime); });
-  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { __render(context); });
+  updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { update(deltaTime); });
+  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { render(context); });
 }
 
-Stage::~Stage() { __detach(); }
+Stage::~Stage() { detach(); }
 
-void Stage::__detach() {
+void Stage::detach() {
   if (!window_) return;
   window_->application().onUpdate.remove(updateHandle_);
   window_->onRender.remove(renderHandle_);
@@ -27,15 +28,17 @@ void Stage::setColor(std::uint32_t color) {
   if (window_) window_->setBackground(color);
 }
 
-void Stage::__update(int deltaTime) {
+void Stage::update(int deltaTime) {
   (void)deltaTime;
   ++frames_;
   // The display list's "enterFrame" and the timeline advance go here.
 }
 
-void Stage::__render(const lime::ui::RenderContext& context) {
-  (void)context;
-  // The display list draws here, over the background the window cleared.
+void Stage::render(const lime::ui::RenderContext& context) {
+  _internal::renderer::Renderer& renderer = window_->renderer();
+  renderer.beginFrame(context.width, context.height, color());
+  // The display list draws here, over the background.
+  renderer.endFrame();
 }
 
 }  // namespace openfl::display

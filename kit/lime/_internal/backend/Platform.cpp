@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "lime/_internal/backend/sdl/SdlPlatform.h"
-
 namespace lime::_internal::backend {
 namespace {
 std::mutex platformMutex;
@@ -15,13 +13,18 @@ std::shared_ptr<Platform>& installed() {
 
 std::shared_ptr<Platform> Platform::current() {
   std::lock_guard<std::mutex> lock(platformMutex);
-  if (!installed()) installed() = std::make_shared<sdl::SdlPlatform>();
+  if (!installed()) installed() = backends().create();
   return installed();
 }
 
 void Platform::install(std::shared_ptr<Platform> platform) {
   std::lock_guard<std::mutex> lock(platformMutex);
   installed() = std::move(platform);
+}
+
+Platform::Table& Platform::backends() {
+  static Table table("platform", "VESK_PLATFORM");
+  return table;
 }
 
 }  // namespace lime::_internal::backend

@@ -1,14 +1,17 @@
 #pragma once
 // The seam between the kit's application core and the machine: windows with their
 // rendering context, and the platform's event queue. The core only talks to these
-// interfaces, so it runs the same over SDL (the native backend) and headless (the
-// dummy backend that tests use, which records what was asked of it).
+// interfaces, so it runs the same over SDL (the native backend) and headless (no
+// display: tests, tools, and the program under VESK_PLATFORM=headless). A window
+// only makes its context current, reports its drawable size and presents; what is
+// drawn, clearing included, is the renderer's.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "lime/_internal/backend/BackendTable.h"
 #include "lime/_internal/backend/WindowConfig.h"
 #include "lime/app/EventLoop.h"
 #include "lime/ui/MouseCursor.h"
@@ -68,12 +71,13 @@ class NativeWindow {
   virtual bool setFullscreen(bool fullscreen) = 0;
   virtual void setCursor(ui::MouseCursor cursor) = 0;
   // Size of the drawable surface in pixels (larger than the window on high-DPI screens).
-  virtual void drawableSize(int& width, int& height) const = 0;
-  // Makes the window's context current, sets the viewport and clears every buffer
-  // with the background colour (0xRRGGBB). Returns the drawable size it used.
-  virtual DrawableSize beginFrame(std::uint32_t background) = 0;
+  virtual DrawableSize drawableSize() const = 0;
+  // Whether the window has an OpenGL context for a renderer to draw with.
+  virtual bool hasGlContext() const = 0;
+  // Makes the window's context current before a frame is drawn.
+  virtual void makeCurrent() = 0;
   // Shows what was drawn.
-  virtual void endFrame() = 0;
+  virtual void present() = 0;
 };
 
 class Platform {
@@ -94,10 +98,15 @@ class Platform {
   // or a backend without boxes), so the caller can put the text elsewhere.
   virtual bool showError(const std::string& title, const std::string& text) = 0;
 
-  // The platform the kit uses: the one installed, else the native SDL backend.
+  // The platform the kit uses: the one installed, else one made from the table
+  // (VESK_PLATFORM names it; otherwise the first that serves: SDL).
   static std::shared_ptr<Platform> current();
-  // Tests install the headless backend here; null goes back to the native one.
+  // Tests install a headless platform here; null makes current() choose again.
   static void install(std::shared_ptr<Platform> platform);
+
+  // The platforms by name: "sdl", "headless" (on demand only).
+  using Table = BackendTable<Platform>;
+  static Table& backends();
 };
 
 }  // namespace lime::_internal::backend

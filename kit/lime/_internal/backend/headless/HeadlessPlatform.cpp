@@ -1,6 +1,12 @@
 #include "lime/_internal/backend/headless/HeadlessPlatform.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "runtime/Error.h"
 
@@ -38,6 +44,76 @@ class HeadlessPlatform::Waker final : public app::Waker {
 };
 
 namespace {
+// The write end of the watch's pipe, for the signal handler; -1 while none watches.
+volatile sig_atomic_t signalPipe = -1;
+
+void onSignal(int number) {
+  int saved = errno;
+  unsigned char byte = static_cast<unsigned char>(number);
+  // A full pipe already holds a quit; the byte may be dropped.
+  if (signalPipe >= 0) {
+    ssize_t written = ::write(signalPipe, &byte, 1);
+    (void)written;
+  }
+  errno = saved;
+}
+}  // namespace
+
+// A thread that turns the signals the handler writes into the pipe into Quit events:
+// a handler may not take the event queue's lock itself.
+class HeadlessPlatform::SignalWatch {
+ public:
+  explicit SignalWatch(HeadlessPlatform& platform) {
+    if (signalPipe >= 0) throw runtime::Error("Another headless platform already takes the signals");
+    if (::pipe2(fds_, O_CLOEXEC) != 0) {
+      throw runtime::Error(std::string("Could not watch for signals: ") + std::strerror(errno));
+    }
+    ::fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    signalPipe = fds_[1];
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &previousTerm_);
+    sigaction(SIGINT, &action, &previousInt_);
+    thread_ = std::thread([this, &platform] {
+      unsigned char byte = 0;
+      for (;;) {
+        ssize_t got = ::read(fds_[0], &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || byte == 0) return;  // 0: the watch ends
+        PlatformEvent quit;
+        quit.type = PlatformEvent::Type::Quit;
+        platform.push(quit);
+      }
+    });
+  }
+
+  ~SignalWatch() {
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    sigaction(SIGINT, &previousInt_, nullptr);
+    signalPipe = -1;
+    unsigned char stop = 0;
+    // Blocking write would be fine too, but the pipe is non-blocking for the handler;
+    // retry until the stop byte is in.
+    while (::write(fds_[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+    }
+    thread_.join();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  struct sigaction previousTerm_ {};
+  struct sigaction previousInt_ {};
+  std::thread thread_;
+};
+
+namespace {
+
+[[maybe_unused]] const bool registered = Platform::backends().add(
+    {"headless", 100, true, [] { return std::make_unique<HeadlessPlatform>(/*quitOnSignals=*/true); }});
 
 class HeadlessWindow final : public NativeWindow {
  public:
@@ -56,15 +132,10 @@ class HeadlessWindow final : public NativeWindow {
   }
   bool setFullscreen(bool fullscreen) override { return record_->fullscreen = fullscreen; }
   void setCursor(ui::MouseCursor cursor) override { record_->cursor = cursor; }
-  void drawableSize(int& width, int& height) const override {
-    width = record_->width;
-    height = record_->height;
-  }
-  DrawableSize beginFrame(std::uint32_t background) override {
-    record_->lastClear = background;
-    return {record_->width, record_->height};
-  }
-  void endFrame() override { ++record_->frames; }
+  DrawableSize drawableSize() const override { return {record_->width, record_->height}; }
+  bool hasGlContext() const override { return false; }
+  void makeCurrent() override {}
+  void present() override { ++record_->frames; }
 
  private:
   std::shared_ptr<HeadlessPlatform::WindowRecord> record_;
@@ -72,8 +143,11 @@ class HeadlessWindow final : public NativeWindow {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() : waker_(std::make_shared<Waker>(*this)) {}
-HeadlessPlatform::~HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform(bool quitOnSignals) : waker_(std::make_shared<Waker>(*this)) {
+  if (quitOnSignals) signals_ = std::make_unique<SignalWatch>(*this);
+}
+
+HeadlessPlatform::~HeadlessPlatform() { signals_.reset(); }
 
 std::unique_ptr<NativeWindow> HeadlessPlatform::createWindow(const WindowConfig& config) {
   if (!failCreateWith.empty()) throw runtime::Error(failCreateWith);
@@ -105,7 +179,10 @@ void HeadlessPlatform::pollEvents(const std::function<void(const PlatformEvent&)
 
 std::shared_ptr<app::Waker> HeadlessPlatform::waker() { return waker_; }
 
-void HeadlessPlatform::shutdown() { ++shutdowns; }
+void HeadlessPlatform::shutdown() {
+  ++shutdowns;
+  signals_.reset();
+}
 
 void HeadlessPlatform::push(PlatformEvent event) {
   {

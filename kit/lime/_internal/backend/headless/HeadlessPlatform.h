@@ -1,12 +1,15 @@
 #pragma once
-// The dummy backend: no display, no GL. It records what the kit asked of each
-// window, counts the frames drawn, and hands the kit events that a test queued, so
-// the application core runs headless with a ManualClock.
+// The platform without a display or GL. It records what the kit asked of each
+// window, counts the frames shown, and hands the kit events that a test queued, so
+// the application core runs headless with a ManualClock. Made from the table
+// (VESK_PLATFORM=headless) it also turns SIGTERM and SIGINT into a quit, as SDL
+// does, so the real program runs until it is told to end.
 
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/Platform.h"
@@ -26,12 +29,13 @@ class HeadlessPlatform final : public Platform {
     int y = 0;
     bool fullscreen = false;
     ui::MouseCursor cursor = ui::MouseCursor::ARROW;
-    int frames = 0;               // frames begun and ended
-    std::uint32_t lastClear = 0;  // background of the last frame
+    int frames = 0;  // frames presented
     bool open = true;
   };
 
-  HeadlessPlatform();
+  // quitOnSignals: SIGTERM and SIGINT queue a Quit event until shutdown. One
+  // platform at a time may take the signals.
+  explicit HeadlessPlatform(bool quitOnSignals = false);
   ~HeadlessPlatform() override;
 
   std::unique_ptr<NativeWindow> createWindow(const WindowConfig& config) override;
@@ -59,12 +63,14 @@ class HeadlessPlatform final : public Platform {
 
  private:
   class Waker;
+  class SignalWatch;
 
   std::vector<std::shared_ptr<WindowRecord>> windows_;
   std::vector<double> waits_;
   mutable std::mutex mutex_;
   std::deque<PlatformEvent> events_;
   std::shared_ptr<Waker> waker_;
+  std::unique_ptr<SignalWatch> signals_;
   std::uint32_t nextId_ = 1;
 };
 

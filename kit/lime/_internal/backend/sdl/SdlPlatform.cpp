@@ -1,7 +1,5 @@
 #include "lime/_internal/backend/sdl/SdlPlatform.h"
 
-#include <epoxy/gl.h>
-
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -137,6 +135,9 @@ int buttonIndex(Uint8 button) {
       return int(button) - 1;
   }
 }
+
+[[maybe_unused]] const bool registered =
+    Platform::backends().add({"sdl", 0, false, [] { return std::make_unique<SdlPlatform>(); }});
 
 }  // namespace
 
@@ -364,29 +365,17 @@ void SdlWindow::setCursor(ui::MouseCursor cursor) {
   if (SDL_Cursor* made = platform_->systemCursor(cursor)) SDL_SetCursor(made);
 }
 
-void SdlWindow::drawableSize(int& width, int& height) const {
-  width = height = 0;
-  if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
-}
-
-DrawableSize SdlWindow::beginFrame(std::uint32_t background) {
+DrawableSize SdlWindow::drawableSize() const {
   DrawableSize size;
-  if (!window_) return size;
-  SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
-  glViewport(0, 0, size.width, size.height);
-  // Whatever the last frame left switched on must not mask the clear.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glStencilMask(0xFF);
-  glClearColor(float((background >> 16) & 0xFF) / 255.0f, float((background >> 8) & 0xFF) / 255.0f,
-               float(background & 0xFF) / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (window_) SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
   return size;
 }
 
-void SdlWindow::endFrame() {
+void SdlWindow::makeCurrent() {
+  if (window_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+void SdlWindow::present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 

@@ -51,9 +51,10 @@ class SdlWindow final : public NativeWindow {
   void move(int x, int y) override;
   bool setFullscreen(bool fullscreen) override;
   void setCursor(ui::MouseCursor cursor) override;
-  void drawableSize(int& width, int& height) const override;
-  DrawableSize beginFrame(std::uint32_t background) override;
-  void endFrame() override;
+  DrawableSize drawableSize() const override;
+  bool hasGlContext() const override { return context_ != nullptr; }
+  void makeCurrent() override;
+  void present() override;
 
   // The SDL window, for tests that check what SDL was asked for; null once released.
   SDL_Window* sdlWindow() const { return window_; }
