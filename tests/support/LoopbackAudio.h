@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lime/_internal/backend/loopback/LoopbackAudioBackend.h"
+#include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
 #include "lime/app/EventLoop.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
@@ -20,7 +20,7 @@ class LoopbackOutput {
  public:
   static constexpr int kRate = 44100;
   // How far the mix, and so positions and completions, may lead what is rendered.
-  static constexpr std::size_t kMixLead = lime::_internal::backend::loopback::LoopbackAudioBackend::kLeadFrames + 256;
+  static constexpr std::size_t kMixLead = lime::_internal::backend::openal::LoopbackAudioBackend::kLeadFrames + 256;
 
   explicit LoopbackOutput(lime::app::EventLoop& loop) : loop_(loop) { restart(); }
   ~LoopbackOutput() { lime::media::AudioMixer::instance().setBackend(nullptr); }
@@ -30,7 +30,7 @@ class LoopbackOutput {
   // A fresh device with nothing queued, so the next sound is heard from the first
   // rendered frame (the mixer otherwise runs a little ahead of the output).
   void restart() {
-    backend = lime::_internal::backend::loopback::LoopbackAudioBackend::open(kRate);
+    backend = lime::_internal::backend::openal::LoopbackAudioBackend::open(kRate);
     if (!backend) throw std::runtime_error("OpenAL Soft offers no loopback device");
     lime::media::AudioMixer::instance().setBackend(backend);
   }
@@ -43,7 +43,7 @@ class LoopbackOutput {
   }
   std::vector<float> renderMs(double ms) { return render(std::size_t(ms * kRate / 1000)); }
 
-  std::shared_ptr<lime::_internal::backend::loopback::LoopbackAudioBackend> backend;
+  std::shared_ptr<lime::_internal::backend::openal::LoopbackAudioBackend> backend;
 
  private:
   lime::app::EventLoop& loop_;
@@ -84,7 +84,7 @@ class LoopbackAudio : public ::testing::Test {
 
   lime::app::EventLoop loop{std::make_shared<lime::system::ManualClock>()};
   LoopbackOutput output{loop};
-  std::shared_ptr<lime::_internal::backend::loopback::LoopbackAudioBackend> backend = output.backend;
+  std::shared_ptr<lime::_internal::backend::openal::LoopbackAudioBackend> backend = output.backend;
 };
 
 }  // namespace testsupport

@@ -1,29 +1,31 @@
 #include "lime/_internal/backend/AudioBackend.h"
 
-#include <cstdlib>
-#include <string_view>
+#include <exception>
+#include <string>
 
-#include "lime/_internal/backend/loopback/LoopbackAudioBackend.h"
-#include "lime/_internal/backend/null/NullAudioBackend.h"
-#include "lime/_internal/backend/openal/OpenALAudioBackend.h"
 #include "lime/utils/Log.h"
 
 namespace lime::_internal::backend {
 
+AudioBackend::Table& AudioBackend::backends() {
+  static Table table("audio", "VESK_AUDIO");
+  return table;
+}
+
 std::shared_ptr<AudioBackend> makeAudioBackend() {
-  const char* chosen = std::getenv("VESK_AUDIO");
-  const std::string_view name = chosen != nullptr ? chosen : "";
-  if (name == "null") return std::make_shared<null::NullAudioBackend>();
-  if (name == "loopback") {
-    if (auto loopback = loopback::LoopbackAudioBackend::open()) {
-      loopback->setFollowsClock(true);
-      return loopback;
-    }
-  } else if (auto device = openal::OpenALAudioBackend::open()) {
-    return device;
+  std::string reason;
+  try {
+    return AudioBackend::backends().create();
+  } catch (const std::exception& error) {
+    // Sound is not worth stopping the movie for: it plays on without.
+    reason = error.what();
   }
-  utils::Log::warn("AudioMixer", "No audio device could be opened; sound is muted");
-  return std::make_shared<null::NullAudioBackend>();
+  utils::Log::warn("AudioMixer", "No audio output, sound is muted (" + reason + ")");
+  try {
+    return AudioBackend::backends().createNamed("null");
+  } catch (const std::exception&) {
+    return nullptr;  // a build without the null backend: sounds then give no channel
+  }
 }
 
 }  // namespace lime::_internal::backend

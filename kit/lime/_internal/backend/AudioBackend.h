@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "lime/_internal/backend/BackendTable.h"
+
 namespace lime::media {
 class AudioMixer;
 }
@@ -14,6 +16,11 @@ namespace lime::_internal::backend {
 
 class AudioBackend {
  public:
+  using Table = BackendTable<AudioBackend>;
+  // The audio backends by name: "openal" (the machine's device), and on demand
+  // "loopback" and "null". VESK_AUDIO chooses one.
+  static Table& backends();
+
   virtual ~AudioBackend() = default;
 
   virtual std::string name() const = 0;
@@ -29,9 +36,8 @@ class AudioBackend {
   virtual bool followsClock() const { return false; }
 };
 
-// The backend VESK_AUDIO names ("openal", "loopback" or "null"); unset or unknown,
-// the first of openal and null that opens. A real device that cannot be opened gives
-// one warning line and the null backend, so the program plays on silently.
+// The backend VESK_AUDIO names, else the first that opens. When none serves, one
+// warning line and the null backend: the program plays on silently.
 std::shared_ptr<AudioBackend> makeAudioBackend();
 
 }  // namespace lime::_internal::backend

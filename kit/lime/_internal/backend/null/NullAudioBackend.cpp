@@ -10,6 +10,8 @@ namespace {
 // A long stall of the loop is not caught up beyond this much sound.
 constexpr double kMaxCatchUpMs = 1000;
 constexpr std::size_t kChunkFrames = 1024;
+[[maybe_unused]] const bool registered = AudioBackend::backends().add(
+    {"null", 100, true, []() -> std::unique_ptr<AudioBackend> { return std::make_unique<NullAudioBackend>(); }});
 }  // namespace
 
 void NullAudioBackend::update(double nowMs) {

@@ -13,7 +13,7 @@ constexpr int kRate = 44100;
 constexpr std::size_t kFramesAhead = 2048;
 }  // namespace
 
-std::shared_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return nullptr;
   const ALCint attributes[] = {ALC_FREQUENCY, kRate, 0};
@@ -21,13 +21,18 @@ std::shared_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
   if (!output->ready()) return nullptr;
   ALCint rate = kRate;
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-  return std::shared_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(output), rate > 0 ? rate : kRate));
+  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(output), rate > 0 ? rate : kRate));
 }
 
 OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate)
     : output_(std::move(output)), sampleRate_(sampleRate) {}
 
 OpenALAudioBackend::~OpenALAudioBackend() { stop(); }
+
+namespace {
+[[maybe_unused]] const bool registered = AudioBackend::backends().add(
+    {"openal", 0, false, []() -> std::unique_ptr<AudioBackend> { return OpenALAudioBackend::open(); }});
+}  // namespace
 
 void OpenALAudioBackend::start(media::AudioMixer& mixer) {
   if (running_.exchange(true)) return;

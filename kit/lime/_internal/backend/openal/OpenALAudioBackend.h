@@ -15,7 +15,7 @@ class OpenALOutput;
 class OpenALAudioBackend final : public AudioBackend {
  public:
   // Null when no device can be opened.
-  static std::shared_ptr<OpenALAudioBackend> open();
+  static std::unique_ptr<OpenALAudioBackend> open();
   ~OpenALAudioBackend() override;
 
   std::string name() const override { return "openal"; }

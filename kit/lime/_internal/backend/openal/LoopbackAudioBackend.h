@@ -10,15 +10,13 @@
 #include "lime/_internal/backend/AudioBackend.h"
 
 namespace lime::_internal::backend::openal {
-class OpenALOutput;
-}
 
-namespace lime::_internal::backend::loopback {
+class OpenALOutput;
 
 class LoopbackAudioBackend final : public AudioBackend {
  public:
   // Null when OpenAL Soft offers no loopback device.
-  static std::shared_ptr<LoopbackAudioBackend> open(int sampleRate = 44100);
+  static std::unique_ptr<LoopbackAudioBackend> open(int sampleRate = 44100);
   ~LoopbackAudioBackend() override;
 
   std::string name() const override { return "loopback"; }
@@ -38,13 +36,13 @@ class LoopbackAudioBackend final : public AudioBackend {
   void setFollowsClock(bool byClock) { byClock_ = byClock; }
 
  private:
-  LoopbackAudioBackend(std::unique_ptr<openal::OpenALOutput> output, int sampleRate);
+  LoopbackAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate);
 
-  std::unique_ptr<openal::OpenALOutput> output_;
+  std::unique_ptr<OpenALOutput> output_;
   int sampleRate_;
   media::AudioMixer* mixer_ = nullptr;
   bool byClock_ = false;
   double lastUpdate_ = -1;
 };
 
-}  // namespace lime::_internal::backend::loopback
+}  // namespace lime::_internal::backend::openal

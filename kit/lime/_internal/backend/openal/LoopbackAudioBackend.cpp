@@ -1,4 +1,4 @@
-#include "lime/_internal/backend/loopback/LoopbackAudioBackend.h"
+#include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
 
 #include <AL/alext.h>
 
@@ -8,7 +8,7 @@
 #include "lime/_internal/backend/openal/OpenALOutput.h"
 #include "lime/media/AudioMixer.h"
 
-namespace lime::_internal::backend::loopback {
+namespace lime::_internal::backend::openal {
 namespace {
 // A long stall of the loop is not caught up beyond this much sound.
 constexpr double kMaxCatchUpMs = 1000;
@@ -18,7 +18,7 @@ LPALCRENDERSAMPLESSOFT renderSamples() {
 }
 }  // namespace
 
-std::shared_ptr<LoopbackAudioBackend> LoopbackAudioBackend::open(int sampleRate) {
+std::unique_ptr<LoopbackAudioBackend> LoopbackAudioBackend::open(int sampleRate) {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
   auto openDevice =
       reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -37,15 +37,25 @@ std::shared_ptr<LoopbackAudioBackend> LoopbackAudioBackend::open(int sampleRate)
                                ALC_OUTPUT_LIMITER_SOFT,
                                ALC_FALSE,
                                0};
-  auto output = std::make_unique<openal::OpenALOutput>(device, attributes);
+  auto output = std::make_unique<OpenALOutput>(device, attributes);
   if (!output->ready()) return nullptr;
-  return std::shared_ptr<LoopbackAudioBackend>(new LoopbackAudioBackend(std::move(output), sampleRate));
+  return std::unique_ptr<LoopbackAudioBackend>(new LoopbackAudioBackend(std::move(output), sampleRate));
 }
 
-LoopbackAudioBackend::LoopbackAudioBackend(std::unique_ptr<openal::OpenALOutput> output, int sampleRate)
+LoopbackAudioBackend::LoopbackAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate)
     : output_(std::move(output)), sampleRate_(sampleRate) {}
 
 LoopbackAudioBackend::~LoopbackAudioBackend() = default;
+
+namespace {
+// Asked for by name (VESK_AUDIO=loopback), it renders by the kit's clock.
+[[maybe_unused]] const bool registered =
+    AudioBackend::backends().add({"loopback", 50, true, []() -> std::unique_ptr<AudioBackend> {
+                                    auto backend = LoopbackAudioBackend::open();
+                                    if (backend) backend->setFollowsClock(true);
+                                    return backend;
+                                  }});
+}  // namespace
 
 void LoopbackAudioBackend::start(media::AudioMixer& mixer) { mixer_ = &mixer; }
 
@@ -70,4 +80,4 @@ void LoopbackAudioBackend::update(double nowMs) {
   render(frames);
 }
 
-}  // namespace lime::_internal::backend::loopback
+}  // namespace lime::_internal::backend::openal
