@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -66,6 +67,17 @@ TEST_F(AudioBackendTest, VeskAudioNamesTheBackend) {
     EXPECT_EQ(backend->name(), c.name);
     EXPECT_EQ(backend->followsClock(), c.followsClock) << c.name;
   }
+}
+
+TEST_F(AudioBackendTest, AnOutputThatCannotServeGivesOneWarningAndTheNullBackend) {
+  ScopedEnv env("VESK_AUDIO", "nosuch");
+  testing::internal::CaptureStdout();
+  auto backend = lime::_internal::backend::makeAudioBackend();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_NE(backend, nullptr);
+  EXPECT_EQ(backend->name(), "null");
+  EXPECT_EQ(printed.rfind("[AudioMixer] WARNING: No audio output, sound is muted (", 0), 0u) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
 TEST_F(AudioBackendTest, WithoutADeviceSoundsStillMoveOnByTheKitsClock) {
