@@ -149,6 +149,9 @@ TEST(AudioBuffer, RefusesBytesThatAreNotAWholeVorbisStream) {
   }
   for (const auto& c : cases) {
     EXPECT_EQ(AudioBuffer::fromBytes(c.bytes), nullptr) << c.name;
+    // Streamed, damage further in only shows when playing reaches it.
+    if (c.name == "damaged middle page") continue;
+    EXPECT_EQ(AudioBuffer::streamFromBytes(std::make_shared<const Bytes>(c.bytes)), nullptr) << c.name;
   }
   EXPECT_EQ(AudioBuffer::fromBytes(nullptr, 0), nullptr);
   ASSERT_NE(AudioBuffer::fromBytes(ogg), nullptr);

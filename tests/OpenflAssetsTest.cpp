@@ -75,6 +75,9 @@ TEST_F(OpenflAssetsTest, LookupsFindTheirAcceptedTypes) {
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->buffer()->channels, 1);
     EXPECT_EQ(sound->buffer()->sampleRate, 22050);
+    EXPECT_NEAR(sound->length(), 100.0, 1.0);
+    // Music stays encoded and decodes as it plays; an effect is decoded at once.
+    EXPECT_EQ(sound->buffer()->isStreamed(), std::string(id) == "data/audio/theme.ogg");
   }
 
   // Listed, but the file is not there: null with no report.

@@ -1,5 +1,6 @@
 #pragma once
-// Decoded sound: interleaved signed 16-bit samples.
+// Sound data: interleaved signed 16-bit samples decoded at once, or an Ogg Vorbis
+// stream kept encoded and decoded as it plays (music).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,10 @@ class AudioBuffer {
   int channels = 0;
   int sampleRate = 0;
   int bitsPerSample = 16;
-  std::vector<std::int16_t> data;  // frames * channels samples
+  std::vector<std::int16_t> data;  // frames * channels samples; empty for a streamed buffer
+  // For a streamed buffer: the whole encoded file, and its declared length in frames.
+  utils::SharedBytes stream;
+  std::size_t streamFrames = 0;
 
   // Bounds on what the decoder accepts, so a small hostile file cannot make it
   // allocate without limit (silence compresses to almost nothing). A stream beyond
@@ -33,7 +37,17 @@ class AudioBuffer {
   // Reads and decodes a file; null when it is missing, empty or undecodable.
   static std::shared_ptr<AudioBuffer> fromFile(const std::string& path);
 
-  std::size_t frames() const { return channels > 0 ? data.size() / std::size_t(channels) : 0; }
+  // Keeps the bytes to decode as they play; null when they are not a whole Ogg
+  // Vorbis stream (its headers unreadable, or cut before its last page). Damage
+  // further in shows when playing reaches it: the play ends there.
+  static std::shared_ptr<AudioBuffer> streamFromBytes(utils::SharedBytes bytes);
+  static std::shared_ptr<AudioBuffer> streamFromFile(const std::string& path);
+
+  bool isStreamed() const { return stream != nullptr; }
+  std::size_t frames() const {
+    if (stream) return streamFrames;
+    return channels > 0 ? data.size() / std::size_t(channels) : 0;
+  }
 };
 
 }  // namespace lime::media

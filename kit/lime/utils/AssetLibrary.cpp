@@ -85,6 +85,11 @@ AssetContent decodeContent(AssetKind kind, const SharedBytes& bytes) {
       auto audio = media::AudioBuffer::fromBytes(*bytes);
       return audio ? AssetContent(audio) : AssetContent();
     }
+    case AssetKind::Music: {
+      // Music stays encoded and is decoded as it plays.
+      auto audio = media::AudioBuffer::streamFromBytes(bytes);
+      return audio ? AssetContent(audio) : AssetContent();
+    }
     case AssetKind::Font: {
       auto font = text::Font::fromBytes(bytes);
       return font ? AssetContent(font) : AssetContent();
@@ -104,6 +109,7 @@ std::optional<runtime::Error> undecodable(AssetKind kind, const std::string& pat
     case AssetKind::Image:
       return runtime::Error("Cannot decode picture \"" + path + "\"");
     case AssetKind::Sound:
+    case AssetKind::Music:
       return runtime::Error("Cannot decode sound \"" + path + "\"");
     case AssetKind::Font:
       return runtime::Error("Cannot read font \"" + path + "\"");
@@ -129,6 +135,7 @@ AssetContent instanceContent(const std::any& instance, AssetKind kind) {
     case AssetKind::Image:
       return instanceOf<graphics::Image>(instance);
     case AssetKind::Sound:
+    case AssetKind::Music:
       return instanceOf<media::AudioBuffer>(instance);
     case AssetKind::Font:
       return instanceOf<text::Font>(instance);
@@ -375,7 +382,7 @@ bool AssetLibrary::exists(std::string_view id, std::optional<std::string_view> t
   if (!type || recorded == *type) return true;
   const AssetKind asked = assetKind(*type);
   const AssetKind held = assetKind(recorded);
-  if (asked == AssetKind::Sound && held == AssetKind::Sound) return true;
+  if (isSoundKind(asked) && isSoundKind(held)) return true;
   if (asked == AssetKind::Binary) return true;
   return asked == AssetKind::Text && held == AssetKind::Binary;
 }
@@ -391,6 +398,7 @@ AssetContent AssetLibrary::getAsset(const std::string& id, std::string_view type
     case AssetKind::Image:
       return getImage(id);
     case AssetKind::Sound:
+    case AssetKind::Music:
       return getAudioBuffer(id);
     case AssetKind::Font:
       return getFont(id);
@@ -431,8 +439,11 @@ std::shared_ptr<graphics::Image> AssetLibrary::getImage(const std::string& id) {
 }
 
 std::shared_ptr<media::AudioBuffer> AssetLibrary::getAudioBuffer(const std::string& id) {
-  return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id),
-                       [](const std::string& path) { return media::AudioBuffer::fromFile(path); });
+  const auto type = typeOf(id);
+  const bool music = type && *type && **type == AssetType::MUSIC;
+  return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id), [music](const std::string& path) {
+    return music ? media::AudioBuffer::streamFromFile(path) : media::AudioBuffer::fromFile(path);
+  });
 }
 
 std::shared_ptr<text::Font> AssetLibrary::getFont(const std::string& id) {
@@ -588,6 +599,7 @@ bool AssetLibrary::isStored(const std::string& id, AssetKind kind) const {
     case AssetKind::Image:
       return cachedImages.count(id) > 0;
     case AssetKind::Sound:
+    case AssetKind::Music:
       return cachedAudioBuffers.count(id) > 0;
     case AssetKind::Font:
       return cachedFonts.count(id) > 0;

@@ -1,0 +1,53 @@
+#include "lime/_internal/backend/openal/OpenALAudioBackend.h"
+
+#include <chrono>
+
+#include "lime/_internal/backend/openal/OpenALOutput.h"
+#include "lime/media/AudioMixer.h"
+
+namespace lime::_internal::backend::openal {
+namespace {
+constexpr int kRate = 44100;
+// About 46 ms queued ahead: short enough that a new effect is heard at once, long
+// enough that a busy machine does not run the queue dry.
+constexpr std::size_t kFramesAhead = 2048;
+}  // namespace
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) return nullptr;
+  const ALCint attributes[] = {ALC_FREQUENCY, kRate, 0};
+  auto output = std::make_unique<OpenALOutput>(device, attributes);
+  if (!output->ready()) return nullptr;
+  ALCint rate = kRate;
+  alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(output), rate > 0 ? rate : kRate));
+}
+
+OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate)
+    : output_(std::move(output)), sampleRate_(sampleRate) {}
+
+OpenALAudioBackend::~OpenALAudioBackend() { stop(); }
+
+namespace {
+[[maybe_unused]] const bool registered = AudioBackend::backends().add(
+    {"openal", 0, false, []() -> std::unique_ptr<AudioBackend> { return OpenALAudioBackend::open(); }});
+}  // namespace
+
+void OpenALAudioBackend::start(media::AudioMixer& mixer) {
+  if (running_.exchange(true)) return;
+  feeder_ = std::thread([this, &mixer] {
+    while (running_.load()) {
+      output_->fill(mixer, kFramesAhead);
+      // A device thread paces itself by the queue it feeds, not by the kit's clock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+}
+
+void OpenALAudioBackend::stop() {
+  running_.store(false);
+  if (feeder_.joinable()) feeder_.join();
+}
+
+}  // namespace lime::_internal::backend::openal

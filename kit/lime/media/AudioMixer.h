@@ -1,0 +1,91 @@
+#pragma once
+// The process's one mixer: at most 32 sounds playing at a time, music and effects
+// together, each resampled to the output rate, scaled by its volume and pan and
+// summed into stereo for the audio backend. Repeats of a sound are gapless: the
+// frame after the last of one play is the first of the next.
+//
+// Sounds are started, stopped and steered from the event-loop thread; the backend
+// mixes from its own thread. Completion is posted back to the event loop of the
+// thread that started the sound.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "lime/media/AudioBuffer.h"
+
+namespace lime::_internal::backend {
+class AudioBackend;
+}
+namespace lime::app {
+class Application;
+}
+
+namespace lime::media {
+
+class AudioMixer {
+ public:
+  static constexpr std::size_t kMaxVoices = 32;
+  using VoiceId = std::uint64_t;  // 0 is no voice
+
+  struct PlayRequest {
+    std::shared_ptr<const AudioBuffer> buffer;
+    double startMs = 0;  // into the first play; later plays start at the beginning
+    int plays = 1;       // below 1 counts as 1
+    double volume = 1;   // 0..1, NaN as 0
+    double pan = 0;      // -1..1, NaN as 0
+    // Posted to the event loop of the thread that asked, after the last play; let go
+    // unrun when the sound is stopped.
+    std::function<void()> onComplete;
+  };
+
+  static AudioMixer& instance();
+
+  AudioMixer();
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // Starts a sound; 0 when it has no frames, the start lies at or past its end, it
+  // cannot be decoded, or 32 sounds play already.
+  VoiceId play(PlayRequest request);
+  // Ends a sound without completion.
+  void stop(VoiceId voice);
+  void stopAll();
+  bool isPlaying(VoiceId voice) const;
+  // Milliseconds into the sound of the frame playing now; 0 once it has ended.
+  double position(VoiceId voice) const;
+  void setTransform(VoiceId voice, double volume, double pan);
+  // Moves a playing sound to that point of its current repeat (clamped to it).
+  void seek(VoiceId voice, double milliseconds);
+  std::size_t playing() const;
+
+  // Replaces the backend (stopping every sound); null goes back to choosing one on
+  // the next play.
+  void setBackend(std::shared_ptr<_internal::backend::AudioBackend> backend);
+  std::shared_ptr<_internal::backend::AudioBackend> backend() const;
+  int sampleRate() const;
+
+  // Backend side: mixes the next `frames` stereo frames (interleaved floats in
+  // -1..1) and moves every sound on by as much.
+  void mix(float* out, std::size_t frames);
+  // Loop thread: lets a backend that plays by the kit's clock catch up.
+  void update();
+
+ private:
+  struct Voice;
+  void ensureBackend();
+  void hookClock();
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<Voice>> voices_;
+  VoiceId lastId_ = 0;
+  int sampleRate_ = 44100;
+  std::shared_ptr<_internal::backend::AudioBackend> backend_;
+  app::Application* hookedApplication_ = nullptr;
+};
+
+}  // namespace lime::media
