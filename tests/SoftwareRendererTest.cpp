@@ -69,6 +69,8 @@ struct Case {
   std::vector<Probe> probes;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::shared_ptr<Sprite> with(std::initializer_list<std::shared_ptr<openfl::display::DisplayObject>> children) {
   auto sprite = std::make_shared<Sprite>();
   for (const auto& child : children) sprite->addChild(child);
@@ -141,6 +143,32 @@ const Case kCases[] = {
      },
      {},
      {{10, 10, 0x808080}}},
+    // A tinted drawing goes through a group bounded by its drawing: a thick line's
+    // outer half and a shrunk "none" line must survive the bound.
+    {"tinted_thick_line_keeps_its_outer_half",
+     [] {
+       auto shape = std::make_shared<Shape>();
+       shape->graphics().lineStyle(8, 0x000000);
+       shape->graphics().drawRect(10, 10, 20, 20);
+       shape->setColorTransform(ColorTransform(1, 1, 1, 1, 255, 0, 0, 0));
+       return with({shape});
+     },
+     {},
+     {{7, 20, 0xFF0000}, {33, 20, 0xFF0000}, {20, 20, 0xFFFFFF}, {2, 20, 0xFFFFFF}}},
+    {"tinted_shrunk_unscaled_line_keeps_its_width",
+     [] {
+       auto shape = std::make_shared<Shape>();
+       shape->graphics().lineStyle(8, 0x000000, 1, false, openfl::display::LineScaleMode::NONE);
+       shape->graphics().moveTo(100, 0);
+       shape->graphics().lineTo(100, 400);
+       shape->setScaleX(0.1);
+       shape->setScaleY(0.1);
+       shape->setColorTransform(ColorTransform(1, 1, 1, 1, 0, 0, 255, 0));
+       return with({shape});
+     },
+     {},
+     // The line stands at x 10, 8 pixels wide whatever the shape's scale.
+     {{6, 20, 0x0000FF}, {13, 20, 0x0000FF}, {15, 20, 0xFFFFFF}}},
     {"mask_clips_and_is_not_drawn",
      [] {
        auto mask = rect(0x00FF00, 0, 0, 20, 40);

@@ -42,10 +42,32 @@ CairoDisplayListDrawer::CairoDisplayListDrawer(cairo_t* context, cairo::CairoBit
     : cr_(context), bitmaps_(bitmaps) {}
 
 template <typename Draw>
-void CairoDisplayListDrawer::withColorTransform(const geom::ColorTransform& colorTransform, Draw&& draw) {
+void CairoDisplayListDrawer::withColorTransform(const geom::ColorTransform& colorTransform, const geom::Matrix& matrix,
+                                                const geom::Rectangle* area, Draw&& draw) {
   if (colorTransform.isIdentity()) {
     draw();
     return;
+  }
+  cairo_save(cr_);
+  if (area) {
+    // A group as large as the whole picture for every tinted drawing would cost far
+    // more than the drawing; antialiased edges get a pixel's margin.
+    const double xs[] = {area->x, area->right()};
+    const double ys[] = {area->y, area->y + area->height};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (double x : xs) {
+      for (double y : ys) {
+        const double px = matrix.a * x + matrix.c * y + matrix.tx;
+        const double py = matrix.b * x + matrix.d * y + matrix.ty;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+    }
+    cairo_rectangle(cr_, std::floor(left) - 2, std::floor(top) - 2, std::ceil(right) - std::floor(left) + 4,
+                    std::ceil(bottom) - std::floor(top) + 4);
+    cairo_clip(cr_);
   }
   cairo_push_group(cr_);
   draw();
@@ -64,6 +86,7 @@ void CairoDisplayListDrawer::withColorTransform(const geom::ColorTransform& colo
     cairo_paint(cr_);
   }
   cairo_pattern_destroy(group);
+  cairo_restore(cr_);
 }
 
 void CairoDisplayListDrawer::applyColorTransform(cairo_surface_t* image, const geom::ColorTransform& c) {
@@ -96,7 +119,14 @@ void CairoDisplayListDrawer::applyColorTransform(cairo_surface_t* image, const g
 }
 
 void CairoDisplayListDrawer::drawGraphics(const display::Graphics& graphics, const DrawState& state) {
-  withColorTransform(state.colorTransform,
+  // Lines that keep their thickness reach past the local bounds once the drawing is
+  // shown smaller than the screen's own scale: those get no bounded group.
+  const geom::Matrix& m = state.matrix;
+  const double longest = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+  const double shortest = longest > 0 ? std::abs(m.a * m.d - m.b * m.c) / longest : 0;
+  const geom::Rectangle bounds = graphics.bounds();
+  const bool bounded = shortest >= state.deviceScale;
+  withColorTransform(state.colorTransform, state.matrix, bounded ? &bounds : nullptr,
                      [&] { cairo::CairoGraphics::render(graphics, state.matrix, cr_, state.deviceScale, &bitmaps_); });
 }
 
@@ -104,7 +134,8 @@ void CairoDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const Dra
   if (!invertible(state.matrix)) return;
   cairo_surface_t* surface = bitmaps_.surfaceFor(bitmap.bitmapData->image());
   if (!surface) return;
-  withColorTransform(state.colorTransform, [&] {
+  const geom::Rectangle area(0, 0, bitmap.bitmapData->width(), bitmap.bitmapData->height());
+  withColorTransform(state.colorTransform, state.matrix, &area, [&] {
     cairo_save(cr_);
     setMatrix(cr_, state.matrix);
     cairo_set_source_surface(cr_, surface, 0, 0);
@@ -122,7 +153,8 @@ void CairoDisplayListDrawer::drawTextField(const text::TextField& field, const D
   if (!invertible(state.matrix) || field.scaleX() == 0 || field.scaleY() == 0) return;
   const double width = field.width() / field.scaleX();
   const double height = field.height() / field.scaleY();
-  withColorTransform(state.colorTransform, [&] {
+  const geom::Rectangle area(0, 0, width, height);
+  withColorTransform(state.colorTransform, state.matrix, &area, [&] {
     cairo_save(cr_);
     setMatrix(cr_, state.matrix);
     if (field.background) {

@@ -8,6 +8,7 @@
 
 #include "openfl/_internal/renderer/DisplayListWalk.h"
 #include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
+#include "openfl/geom/Rectangle.h"
 
 namespace openfl::_internal::renderer::software {
 
@@ -31,9 +32,12 @@ class CairoDisplayListDrawer final : public DisplayListDrawer {
   static void applyColorTransform(cairo_surface_t* image, const geom::ColorTransform& colorTransform);
 
  private:
-  // Runs `draw` directly, or into a group painted through the colour transform.
+  // Runs `draw` directly, or into a group painted through the colour transform. A
+  // group only covers `area` (local space, under `matrix`) when given: what is
+  // drawn lies within it.
   template <typename Draw>
-  void withColorTransform(const geom::ColorTransform& colorTransform, Draw&& draw);
+  void withColorTransform(const geom::ColorTransform& colorTransform, const geom::Matrix& matrix,
+                          const geom::Rectangle* area, Draw&& draw);
 
   cairo_t* cr_;
   cairo::CairoBitmapCache& bitmaps_;
