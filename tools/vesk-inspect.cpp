@@ -1,7 +1,12 @@
 // vesk-inspect: loads an Animate bundle through the asset registry and prints the
 // display list of its root timeline (or of a named symbol) at a frame, or after
-// playing for a time. See --help for the output format.
+// playing for a time, or draws it into a PNG. See --help for the output format.
 
+#include <spng.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lime/app/EventLoop.h"
 #include "lime/system/Clock.h"
 #include "lime/utils/Assets.h"
+#include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BlendMode.h"
 #include "openfl/display/MovieClip.h"
@@ -35,6 +42,7 @@ using namespace openfl::display;
 using runtime::formatFloat;
 
 constexpr const char* kUsage = R"(usage: vesk-inspect PATH [--symbol NAME] [--frame N | --time MS]
+                    [--png FILE [--width W] [--height H] [--scale S]]
 
 Loads PATH, an Animate bundle (lib/x.zip) or a movie folder (its lib/vesk.zip is
 read), through the asset registry, makes a movie clip of the root timeline (or of the
@@ -43,6 +51,10 @@ sprite whose class name is NAME) and prints its display list:
   --time MS   after playing MS milliseconds from frame 1, every clip stepped at the
               library's frame rate by a manual clock
   (neither)   at frame 1, as the clip is made
+  --png FILE  draws the clip instead, over white, into the PNG picture FILE: the
+              area from (0,0) to (W,H) in the clip's parent space (default
+              550x400), S pixels a unit (default 1); at most 16384 pixels a side
+              and 64 Mi pixels in all
 
 One line per display object, in tree order (back to front), indented two spaces per
 level of nesting. A button's states follow it, one level deeper, each line starting
@@ -61,7 +73,8 @@ with the state's name in brackets ([up], [over], [down], [hit]). Fields, in orde
   frame=C/T label=LABEL      movie clips only: current and total frames, and the
                              last label at or before the current frame ("-": none)
 
-Exit status: 0 printed; 1 the bundle did not load or has no such symbol; 2 bad usage.
+Exit status: 0 printed or drawn; 1 the bundle did not load, has no such symbol, or
+the picture could not be written; 2 bad usage.
 )";
 
 std::string hex(std::uint32_t color) {
@@ -175,6 +188,59 @@ void advanceAll(DisplayObject& object, int elapsedMs) {
   }
 }
 
+// The largest picture drawn, as the picture decoder bounds them: the renderer holds
+// it whole in memory.
+constexpr double kMaxPictureSide = 16384;
+constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
+
+// Writes the software renderer's picture (premultiplied ARGB words) as an RGBA PNG.
+bool writePng(const openfl::_internal::renderer::software::SoftwareRenderer& picture, const std::string& path,
+              std::string& reason) {
+  const int width = picture.width();
+  const int height = picture.height();
+  std::vector<unsigned char> rgba(std::size_t(width) * std::size_t(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t pixel = picture.pixel(x, y);
+      const std::uint32_t a = pixel >> 24;
+      unsigned char* out = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+      for (int channel = 0; channel < 3; ++channel) {
+        const std::uint32_t value = (pixel >> (16 - 8 * channel)) & 0xFF;
+        out[channel] = a == 0 ? 0 : static_cast<unsigned char>(std::min<std::uint32_t>(255, (value * 255 + a / 2) / a));
+      }
+      out[3] = static_cast<unsigned char>(a);
+    }
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    reason = "cannot write " + path;
+    return false;
+  }
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_ihdr ihdr{};
+  ihdr.width = std::uint32_t(width);
+  ihdr.height = std::uint32_t(height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  int status = ctx ? spng_set_png_file(ctx, file) : SPNG_EMEM;
+  if (status == 0) status = spng_set_ihdr(ctx, &ihdr);
+  if (status == 0) status = spng_encode_image(ctx, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  if (ctx) spng_ctx_free(ctx);
+  const bool closed = std::fclose(file) == 0;
+  if (status != 0 || !closed) {
+    reason = "cannot write " + path + (status != 0 ? std::string(": ") + spng_strerror(status) : std::string());
+    return false;
+  }
+  return true;
+}
+
+std::optional<double> positiveArgument(const std::string& text) {
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0) return std::nullopt;
+  return value;
+}
+
 std::optional<long> wholeArgument(const std::string& text) {
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
@@ -189,6 +255,10 @@ int main(int argc, char** argv) {
   std::optional<std::string> symbol;
   std::optional<long> frame;
   std::optional<long> time;
+  std::optional<std::string> png;
+  double pictureWidth = 550;
+  double pictureHeight = 400;
+  double scale = 1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -209,6 +279,20 @@ int main(int argc, char** argv) {
         return 2;
       }
       (arg == "--frame" ? frame : time) = number;
+    } else if (arg == "--png") {
+      png = value();
+      if (!png) {
+        std::cerr << "vesk-inspect: --png needs a file\n" << kUsage;
+        return 2;
+      }
+    } else if (arg == "--width" || arg == "--height" || arg == "--scale") {
+      auto text = value();
+      auto number = text ? positiveArgument(*text) : std::nullopt;
+      if (!number) {
+        std::cerr << "vesk-inspect: " << arg << " needs a number above 0\n" << kUsage;
+        return 2;
+      }
+      (arg == "--width" ? pictureWidth : arg == "--height" ? pictureHeight : scale) = *number;
     } else if (!path && arg.rfind("--", 0) != 0) {
       path = arg;
     } else {
@@ -218,6 +302,14 @@ int main(int argc, char** argv) {
   }
   if (!path || (frame && time) || (argc > 1 && std::string(argv[argc - 1]) == "--symbol")) {
     std::cerr << kUsage;
+    return 2;
+  }
+
+  const double pixelsWide = std::round(pictureWidth * scale);
+  const double pixelsHigh = std::round(pictureHeight * scale);
+  if (png && (pixelsWide < 1 || pixelsHigh < 1 || pixelsWide > kMaxPictureSide || pixelsHigh > kMaxPictureSide ||
+              pixelsWide * pixelsHigh > kMaxPicturePixels)) {
+    std::cerr << "vesk-inspect: the picture must be 1 to 16384 pixels a side, 64 Mi pixels in all\n";
     return 2;
   }
 
@@ -267,6 +359,23 @@ int main(int argc, char** argv) {
   } catch (const runtime::Error& error) {
     std::cerr << "vesk-inspect: " << error.text() << "\n";
     return 1;
+  }
+  if (png) {
+    openfl::_internal::renderer::software::SoftwareRenderer picture;
+    try {
+      picture.beginFrame(int(pixelsWide), int(pixelsHigh), 0xFFFFFF);
+      picture.drawDisplayList(*clip, openfl::geom::Matrix(scale, 0, 0, scale, 0, 0));
+      picture.endFrame();
+    } catch (const runtime::Error& error) {
+      std::cerr << "vesk-inspect: " << error.text() << "\n";
+      return 1;
+    }
+    std::string reason;
+    if (!writePng(picture, *png, reason)) {
+      std::cerr << "vesk-inspect: " << reason << "\n";
+      return 1;
+    }
+    return 0;
   }
   print(*clip, 0, "");
   return 0;

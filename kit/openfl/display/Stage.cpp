@@ -145,7 +145,10 @@ void Stage::update(int deltaTime) {
 void Stage::render(const lime::ui::RenderContext& context) {
   _internal::renderer::Renderer& renderer = window_->renderer();
   renderer.beginFrame(context.width, context.height, color());
-  // The display list draws here, over the background.
+  // Stage units are the window's own; a drawable of more pixels (high DPI) scales up.
+  const double scaleX = stageWidth() > 0 ? double(context.width) / stageWidth() : 1;
+  const double scaleY = stageHeight() > 0 ? double(context.height) / stageHeight() : 1;
+  renderer.drawDisplayList(*this, geom::Matrix(scaleX, 0, 0, scaleY, 0, 0));
   renderer.endFrame();
 }
 

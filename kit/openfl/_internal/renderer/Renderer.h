@@ -1,8 +1,7 @@
 #pragma once
 // Draws a window's frames. One is made for each window of the display layer, for
 // the context that window has (GL, or none); the window only makes its context
-// current and presents, the renderer clears and draws. The display list's drawing
-// joins this interface as it comes.
+// current and presents, the renderer clears and draws.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,12 @@
 
 namespace lime::ui {
 class Window;
+}
+namespace openfl::display {
+class DisplayObject;
+}
+namespace openfl::geom {
+struct Matrix;
 }
 
 namespace openfl::_internal::renderer {
@@ -21,6 +26,9 @@ class Renderer {
 
   // Starts a frame of width x height pixels cleared with background (0xRRGGBB).
   virtual void beginFrame(int width, int height, std::uint32_t background) = 0;
+  // Draws `root` and everything under it into the frame; `device` takes the root's
+  // parent space to the frame's pixels.
+  virtual void drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) = 0;
   // Finishes the frame; the window presents it afterwards.
   virtual void endFrame() = 0;
 

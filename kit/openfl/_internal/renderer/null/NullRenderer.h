@@ -8,6 +8,7 @@ namespace openfl::_internal::renderer::null {
 class NullRenderer final : public Renderer {
  public:
   void beginFrame(int, int, std::uint32_t) override {}
+  void drawDisplayList(const display::DisplayObject&, const geom::Matrix&) override {}
   void endFrame() override {}
 };
 

@@ -1,6 +1,8 @@
 #include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 
 #include "lime/ui/Window.h"
+#include "openfl/_internal/renderer/DisplayListWalk.h"
+#include "openfl/_internal/renderer/software/CairoDisplayListDrawer.h"
 #include "runtime/Error.h"
 
 namespace openfl::_internal::renderer::software {
@@ -44,6 +46,12 @@ void SoftwareRenderer::beginFrame(int width, int height, std::uint32_t backgroun
                        double(background & 0xFF) / 255.0);
   cairo_paint(cairo_);
   cairo_set_operator(cairo_, CAIRO_OPERATOR_OVER);
+}
+
+void SoftwareRenderer::drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) {
+  if (!cairo_) return;
+  CairoDisplayListDrawer drawer(cairo_, bitmaps_);
+  DisplayListWalk::walk(root, device, drawer);
 }
 
 void SoftwareRenderer::endFrame() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "openfl/_internal/renderer/Renderer.h"
+#include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
 
 namespace openfl::_internal::renderer::software {
 
@@ -19,6 +20,7 @@ class SoftwareRenderer final : public Renderer {
   SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
   void beginFrame(int width, int height, std::uint32_t background) override;
+  void drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) override;
   void endFrame() override;
 
   // The last frame's picture; null before the first frame or for an empty one.
@@ -29,6 +31,7 @@ class SoftwareRenderer final : public Renderer {
   std::uint32_t pixel(int x, int y) const;
 
  private:
+  cairo::CairoBitmapCache bitmaps_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cairo_ = nullptr;
   int width_ = 0;
