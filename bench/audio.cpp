@@ -3,8 +3,12 @@
 //   gain each (no resampling, no pan, no glide);
 // - streamed music played through the mixer, against decoding the same bytes with
 //   bare vorbisfile calls;
-// - what a song holds in memory streamed against decoded (counters).
+// - the game's worst case, 16 streamed songs and 16 effects, against decoding the
+//   same 16 streams with bare vorbisfile calls (the floor), as a share of one core;
+// - what a song holds in memory streamed against decoded (counters);
+// - the delay from a play to its first sample on the loopback output.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <ogg/ogg.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -14,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "lime/_internal/backend/null/NullAudioBackend.h"
+#include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
 #include "support/MediaFixtures.h"
@@ -34,6 +40,12 @@ std::shared_ptr<lime::media::AudioBuffer> decodedSound() {
   return buffer;
 }
 
+// The null output mixes only when the kit's clock moves it, which no benchmark does:
+// the benchmark pulls the mix itself, and no device thread mixes alongside.
+void pullByHand(lime::media::AudioMixer& mixer) {
+  mixer.setBackend(std::make_shared<lime::_internal::backend::null::NullAudioBackend>());
+}
+
 const std::shared_ptr<const lime::utils::Bytes>& musicBytes() {
   static auto bytes = std::make_shared<const lime::utils::Bytes>(
       testsupport::makeOggVorbis(testsupport::sineWave(kRate * 10, 2, kRate, 440), 2, kRate));
@@ -41,7 +53,8 @@ const std::shared_ptr<const lime::utils::Bytes>& musicBytes() {
 }
 
 void BM_Mix32Sounds(benchmark::State& state) {
-  lime::media::AudioMixer mixer;  // without a backend: the benchmark pulls the mix itself
+  lime::media::AudioMixer mixer;
+  pullByHand(mixer);
   for (int i = 0; i < 32; ++i) mixer.play({decodedSound(), 0, 1 << 30, 0.5, 0.25});
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
@@ -75,6 +88,7 @@ BENCHMARK(BM_Reference_Sum32Sounds);
 
 void BM_StreamMusic(benchmark::State& state) {
   lime::media::AudioMixer mixer;
+  pullByHand(mixer);
   auto music = lime::media::AudioBuffer::streamFromBytes(musicBytes());
   mixer.play({music, 0, 1 << 30});
   std::vector<float> out(kBlock * 2);
@@ -127,6 +141,126 @@ void BM_Reference_BareVorbisDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_BareVorbisDecode);
 
+// Seconds of one core per second of sound, in percent: the counter's value is the
+// sound's length / 100 and the rate is inverted.
+benchmark::Counter coreShare(benchmark::State& state) {
+  return benchmark::Counter(double(state.iterations()) * double(kBlock) / kRate / 100.0,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// 16 streamed songs and 16 decoded effects at once: the most the mixer plays.
+void BM_Mix16Streams16Effects(benchmark::State& state) {
+  lime::media::AudioMixer mixer;
+  pullByHand(mixer);
+  for (int i = 0; i < 16; ++i) {
+    // Spread over the song so the streams do not decode in step.
+    mixer.play({lime::media::AudioBuffer::streamFromBytes(musicBytes()), i * 500.0, 1 << 30, 0.5, 0.0});
+  }
+  for (int i = 0; i < 16; ++i) mixer.play({decodedSound(), i * 100.0, 1 << 30, 0.5, 0.25});
+  if (mixer.playing() != 32) state.SkipWithError("not all 32 sounds play");
+  std::vector<float> out(kBlock * 2);
+  for (auto _ : state) {
+    mixer.mix(out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(kBlock));
+  state.counters["core_pct"] = coreShare(state);
+}
+BENCHMARK(BM_Mix16Streams16Effects);
+
+// The floor for the mix above: the same 16 streams decoded with bare vorbisfile
+// calls, nothing resampled, scaled or summed.
+void BM_Reference_Decode16Streams(benchmark::State& state) {
+  const auto& bytes = *musicBytes();
+  const ov_callbacks callbacks{[](void* out, std::size_t size, std::size_t count, void* source) -> std::size_t {
+                                 auto* m = static_cast<Memory*>(source);
+                                 const std::size_t n = std::min(count * size, m->size - m->at) / (size ? size : 1);
+                                 std::memcpy(out, m->data + m->at, n * size);
+                                 m->at += n * size;
+                                 return n;
+                               },
+                               [](void* source, ogg_int64_t offset, int whence) -> int {
+                                 auto* m = static_cast<Memory*>(source);
+                                 const ogg_int64_t base = whence == SEEK_CUR   ? ogg_int64_t(m->at)
+                                                          : whence == SEEK_END ? ogg_int64_t(m->size)
+                                                                               : 0;
+                                 if (base + offset < 0 || base + offset > ogg_int64_t(m->size)) return -1;
+                                 m->at = std::size_t(base + offset);
+                                 return 0;
+                               },
+                               nullptr, [](void* source) -> long { return long(static_cast<Memory*>(source)->at); }};
+  std::vector<Memory> memories(16, Memory{bytes.data(), bytes.size()});
+  std::vector<OggVorbis_File> files(16);
+  for (int i = 0; i < 16; ++i) {
+    ov_open_callbacks(&memories[std::size_t(i)], &files[std::size_t(i)], nullptr, 0, callbacks);
+    ov_pcm_seek(&files[std::size_t(i)], ogg_int64_t(i) * kRate / 2);
+  }
+  std::vector<std::int16_t> pcm(kBlock * 2);
+  for (auto _ : state) {
+    for (auto& file : files) {
+      std::size_t got = 0;
+      while (got < kBlock) {
+        int link = 0;
+        const long n =
+            ov_read(&file, reinterpret_cast<char*>(pcm.data() + got * 2), int((kBlock - got) * 4), 0, 2, 1, &link);
+        if (n <= 0) {
+          ov_pcm_seek(&file, 0);
+          continue;
+        }
+        got += std::size_t(n) / 4;
+      }
+      benchmark::DoNotOptimize(pcm.data());
+    }
+  }
+  for (auto& file : files) ov_clear(&file);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(kBlock));
+  state.counters["core_pct"] = coreShare(state);
+}
+BENCHMARK(BM_Reference_Decode16Streams);
+
+// Frames from a play to its first sample on the loopback device, with the output
+// already running (so what was queued before the play comes first).
+void BM_PlayToFirstSample(benchmark::State& state) {
+  auto& mixer = lime::media::AudioMixer::instance();
+  std::shared_ptr<lime::_internal::backend::openal::LoopbackAudioBackend> backend =
+      lime::_internal::backend::openal::LoopbackAudioBackend::open(kRate);
+  if (!backend) {
+    state.SkipWithError("no loopback device");
+    return;
+  }
+  mixer.setBackend(backend);
+  // A constant level: its very first frame is not zero, unlike a sine's.
+  auto level = std::make_shared<lime::media::AudioBuffer>();
+  level->channels = 1;
+  level->sampleRate = kRate;
+  level->data.assign(kRate, 8000);
+  double worst = 0, total = 0;
+  std::int64_t plays = 0;
+  std::size_t offset = 0;
+  for (auto _ : state) {
+    // Render a varying stretch first, so the play lands anywhere within a block.
+    backend->render(100 + offset);
+    offset = (offset + 37) % 256;
+    const auto voice = mixer.play({level});
+    std::size_t first = 0;
+    for (bool heard = false; !heard && first < std::size_t(kRate);) {
+      const auto out = backend->render(16);
+      for (std::size_t f = 0; f < 16 && !heard; ++f, ++first) heard = out[f * 2] != 0 || out[f * 2 + 1] != 0;
+      if (heard) --first;
+    }
+    mixer.stop(voice);
+    backend->render(2048);  // what the stopped sound left queued plays out
+    const double ms = double(first) * 1000.0 / kRate;
+    worst = std::max(worst, ms);
+    total += ms;
+    ++plays;
+  }
+  mixer.setBackend(nullptr);
+  state.counters["worst_ms"] = worst;
+  state.counters["mean_ms"] = plays ? total / double(plays) : 0;
+}
+BENCHMARK(BM_PlayToFirstSample)->Iterations(200);
+
 // Bytes a song holds while it plays: decoded at once against kept encoded plus the
 // blocks a playing stream decodes into. Both grow with the length, so the ratio holds
 // for a ten-minute song too.
@@ -141,6 +275,39 @@ void BM_SongMemory(benchmark::State& state) {
   state.counters["ratio"] = decodedBytes / streamedBytes;
 }
 BENCHMARK(BM_SongMemory)->Iterations(1);
+
+std::size_t heapInUse() {
+  const auto info = mallinfo2();
+  return info.uordblks + info.hblkhd;  // small blocks and mapped large ones
+}
+
+// What a ten-minute song holds on the heap while it streams: everything its voice
+// allocates (decoder state, decoded blocks), measured mid-song after a seek, against
+// the song's samples decoded at once.
+void BM_TenMinuteSongStreamed(benchmark::State& state) {
+  constexpr std::size_t kFrames = std::size_t(kRate) * 600;
+  static const auto bytes = std::make_shared<const lime::utils::Bytes>(
+      testsupport::makeOggVorbis(testsupport::sineWave(kFrames, 2, kRate, 440), 2, kRate, 0.0f));
+  lime::media::AudioMixer mixer;
+  pullByHand(mixer);
+  std::vector<float> out(kBlock * 2);
+  double held = 0;
+  for (auto _ : state) {
+    const std::size_t before = heapInUse();
+    const auto song = lime::media::AudioBuffer::streamFromBytes(bytes);
+    const auto voice = mixer.play({song});
+    for (int i = 0; i < 200; ++i) mixer.mix(out.data(), kBlock);
+    mixer.seek(voice, 300000);
+    for (int i = 0; i < 200; ++i) mixer.mix(out.data(), kBlock);
+    held = double(heapInUse() - before);
+    if (!mixer.isPlaying(voice) || song->frames() != kFrames) state.SkipWithError("the song does not play");
+    mixer.stop(voice);
+  }
+  state.counters["held_KiB"] = held / 1024;
+  state.counters["decoded_KiB"] = double(kFrames * 2 * sizeof(std::int16_t)) / 1024;
+  state.counters["encoded_KiB"] = double(bytes->size()) / 1024;
+}
+BENCHMARK(BM_TenMinuteSongStreamed)->Iterations(1);
 
 }  // namespace
 

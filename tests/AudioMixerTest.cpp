@@ -63,8 +63,8 @@ TEST_F(AudioMixerTest, VolumeAndPanScaleEachSide) {
     double volume, pan, left, right;
   };
   const Case cases[] = {
-      {1, 0, 1, 1}, {0.5, 0, 0.5, 0.5}, {1, -1, 1, 0},  {1, 1, 0, 1}, {1, 0.5, 0.5, 1}, {0.4, -0.5, 0.4, 0.2},
-      {0, 0, 0, 0}, {nan, 0, 0, 0},     {1, nan, 1, 1}, {3, 0, 1, 1}, {1, -7, 1, 0},
+      {1, 0, 1, 1},          {0.5, 0, 0.5, 0.5}, {0.3, 0, 0.3, 0.3}, {1, -1, 1, 0},  {1, 1, 0, 1}, {1, 0.5, 0.5, 1},
+      {0.4, -0.5, 0.4, 0.2}, {0, 0, 0, 0},       {nan, 0, 0, 0},     {1, nan, 1, 1}, {3, 0, 1, 1}, {1, -7, 1, 0},
   };
   const std::vector<std::int16_t> level(2000, 16384);  // a constant half-scale signal
   for (const auto& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(AudioMixerTest, StopEndsASoundWithoutCompletion) {
 TEST_F(AudioMixerTest, PositionFollowsWhatHasPlayedWithinTheSound) {
   const auto voice = mixer().play({pcm(std::vector<std::int16_t>(44100, 100), 1), 0, 2});
   render(22050);
-  const double lead = 1000.0 * (backend->kLeadFrames + 256) / kRate;
+  const double lead = 1000.0 * kMixLead / kRate;
   EXPECT_GE(mixer().position(voice), 500.0 - 1);
   EXPECT_LE(mixer().position(voice), 500.0 + lead + 1);
   render(44100);  // into the second play: the position starts again
@@ -244,4 +244,21 @@ TEST_F(AudioMixerTest, AStreamDamagedMidwayPlaysAroundTheDamageAndEnds) {
   EXPECT_LE(rendered, 400000u);
   EXPECT_GE(rendered, 250000u);  // more than the two halves before the damage
   EXPECT_EQ(mixer().playing(), 0u);
+}
+
+TEST_F(AudioMixerTest, APlayIsHeardWithinOneMixerPeriod) {
+  // 10 ms at the output rate: what is queued ahead of a new sound may hold it back
+  // no longer than that, wherever in a queued block the play falls.
+  constexpr std::size_t kPeriodFrames = kRate / 100;
+  const auto level = pcm(std::vector<std::int16_t>(4410, 8000), 1);
+  for (std::size_t before : {1u, 100u, 127u, 128u, 300u, 1000u, 4093u}) {
+    restart();
+    render(before);  // the output runs, with silence queued ahead
+    ASSERT_NE(mixer().play({level}), 0u) << before;
+    const auto out = render(2 * kPeriodFrames);
+    std::size_t first = 0;
+    while (first < out.size() / 2 && out[first * 2] == 0) ++first;
+    EXPECT_LE(first, kPeriodFrames) << "after " << before << " frames";
+    EXPECT_NEAR(out[first * 2], 8000 * kUnit, 1e-4) << before;  // at its full level at once
+  }
 }

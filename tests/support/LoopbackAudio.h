@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
+#include "lime/_internal/backend/openal/OpenALOutput.h"
 #include "lime/app/EventLoop.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
@@ -20,7 +21,8 @@ class LoopbackOutput {
  public:
   static constexpr int kRate = 44100;
   // How far the mix, and so positions and completions, may lead what is rendered.
-  static constexpr std::size_t kMixLead = lime::_internal::backend::openal::LoopbackAudioBackend::kLeadFrames + 256;
+  static constexpr std::size_t kMixLead = lime::_internal::backend::openal::LoopbackAudioBackend::kLeadFrames +
+                                          lime::_internal::backend::openal::OpenALOutput::kBlockFrames;
 
   explicit LoopbackOutput(lime::app::EventLoop& loop) : loop_(loop) { restart(); }
   ~LoopbackOutput() { lime::media::AudioMixer::instance().setBackend(nullptr); }

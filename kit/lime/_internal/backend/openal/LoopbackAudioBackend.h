@@ -30,7 +30,8 @@ class LoopbackAudioBackend final : public AudioBackend {
   // little ahead of what is rendered, so sounds' positions lead by at most
   // kLeadFrames + OpenALOutput::kBlockFrames frames.
   std::vector<float> render(std::size_t frames);
-  static constexpr std::size_t kLeadFrames = 512;
+  // With the block, at most 384 frames (8.7 ms) queued ahead of a new sound.
+  static constexpr std::size_t kLeadFrames = 256;
 
   // Whether update() renders by the kit's clock (off while a test renders by hand).
   void setFollowsClock(bool byClock) { byClock_ = byClock; }

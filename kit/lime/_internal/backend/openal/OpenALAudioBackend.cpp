@@ -8,15 +8,17 @@
 namespace lime::_internal::backend::openal {
 namespace {
 constexpr int kRate = 44100;
-// About 46 ms queued ahead: short enough that a new effect is heard at once, long
-// enough that a busy machine does not run the queue dry.
-constexpr std::size_t kFramesAhead = 2048;
+// The device mixes in 10 ms periods, and about one period waits queued ahead of
+// it: a new sound reaches the device within about 10 ms, and a feeder that wakes
+// every few milliseconds refills the queue before the next period takes it.
+constexpr int kPeriodsPerSecond = 100;
+constexpr std::size_t kFramesAhead = 448;
 }  // namespace
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return nullptr;
-  const ALCint attributes[] = {ALC_FREQUENCY, kRate, 0};
+  const ALCint attributes[] = {ALC_FREQUENCY, kRate, ALC_REFRESH, kPeriodsPerSecond, 0};
   auto output = std::make_unique<OpenALOutput>(device, attributes);
   if (!output->ready()) return nullptr;
   ALCint rate = kRate;
@@ -40,7 +42,7 @@ void OpenALAudioBackend::start(media::AudioMixer& mixer) {
     while (running_.load()) {
       output_->fill(mixer, kFramesAhead);
       // A device thread paces itself by the queue it feeds, not by the kit's clock.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
 }

@@ -17,7 +17,8 @@ namespace lime::_internal::backend::openal {
 
 class OpenALOutput {
  public:
-  static constexpr std::size_t kBlockFrames = 256;
+  // 2.9 ms at 44.1 kHz: small, so the queue a new sound waits behind stays short.
+  static constexpr std::size_t kBlockFrames = 128;
 
   // Takes ownership of the device (closed with the output). `attributes` go to the
   // context (zero-terminated, may be null).
