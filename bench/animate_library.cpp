@@ -26,6 +26,13 @@
 // Live heap bytes, counted by every plain allocation of this program.
 namespace {
 std::atomic<long long> liveBytes{0};
+
+// Kept out of line: inlined into operator delete, free() would be matched against
+// the operator new the caller used and reported as a mismatched pair.
+[[gnu::noinline]] void releaseCounted(void* p) noexcept {
+  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -36,9 +43,7 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* p) noexcept {
-  if (!p) return;
-  liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-  std::free(p);
+  if (p) releaseCounted(p);
 }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
@@ -118,8 +123,9 @@ BENCHMARK(BuildSymbolsFromJson)->Unit(benchmark::kMillisecond);
 
 // A sprite of `frames` frames moving three shapes on every frame.
 std::string spriteOfFrames(int frames) {
-  std::string out = R"({"frameRate":24,"root":1,"symbols":[{"type":4,"id":1,"commands":[1,255,1,8,0,0,7,200,0,7,200,200,5]},)"
-                    R"({"type":5,"id":2,"frames":[)";
+  std::string out =
+      R"({"frameRate":24,"root":1,"symbols":[{"type":4,"id":1,"commands":[1,255,1,8,0,0,7,200,0,7,200,200,5]},)"
+      R"({"type":5,"id":2,"frames":[)";
   for (int f = 0; f < frames; ++f) {
     if (f) out += ",";
     out += R"({"objects":[)";

@@ -85,7 +85,9 @@ TEST(AnimateRecordReader, ValuesReadAsTheFormatSays) {
     SCOPED_TRACE(c.value);
     auto value = json(c.value);
     EXPECT_EQ(AnimateRecordReader::integer(value), c.integer);
-    if (std::string(c.value) != "1e300") EXPECT_EQ(AnimateRecordReader::color(value), c.color);
+    if (std::string(c.value) != "1e300") {
+      EXPECT_EQ(AnimateRecordReader::color(value), c.color);
+    }
   }
   EXPECT_EQ(AnimateRecordReader::number(json("\"2\""), "x"), 0);
   EXPECT_EQ(errorOf([] { AnimateRecordReader::number(json("1e400"), "Sprite symbol 3 matrix"); }),

@@ -68,8 +68,12 @@ TEST(AnimateSymbolObjects, DynamicTextsBuildTheirFieldAndFormat) {
     EXPECT_EQ(format.size, c.size);
     // Without "align" the margin is not set: the kit's default, 0, holds.
     EXPECT_EQ(format.leftMargin.value_or(0), c.leftMargin.value_or(0));
-    if (c.align) EXPECT_EQ(format.align, c.align);
-    if (c.font) EXPECT_EQ(format.font, c.font);
+    if (c.align) {
+      EXPECT_EQ(format.align, c.align);
+    }
+    if (c.font) {
+      EXPECT_EQ(format.font, c.font);
+    }
     EXPECT_EQ(field->embedFonts, c.embed);
   }
 }

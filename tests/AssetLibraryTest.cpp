@@ -49,14 +49,14 @@ TEST(AssetLibrary, EntriesIdsSizesAndLaterEntriesReplacingWhatTheyRecord) {
   ASSERT_TRUE(library);
   EXPECT_EQ(library->ids(), (std::vector<std::string>{"a/x.txt", "b", "c"}));
   // No id: found under the unresolved path text; no size: 100.
-  EXPECT_EQ(library->typeOf("a/x.txt"), std::optional<std::string>("TEXT"));
+  EXPECT_EQ(library->typeOf("a/x.txt"), (AssetLibrary::RecordedType{true, "TEXT"}));
   EXPECT_EQ(library->sizeOf("a/x.txt"), 100);
   EXPECT_EQ(library->getPath("a/x.txt"), "root/a/x.txt");
   // The later "b" replaced path, size and type (to none), and kept what it did not record.
   EXPECT_EQ(library->getPath("b"), "root/b-new.bin");
   EXPECT_EQ(library->sizeOf("b"), 3);
-  ASSERT_TRUE(library->typeOf("b"));
-  EXPECT_FALSE(*library->typeOf("b"));
+  EXPECT_EQ(library->typeOf("b"), (AssetLibrary::RecordedType{true, std::nullopt}));
+  EXPECT_FALSE(library->typeOf("unlisted").listed);
   EXPECT_TRUE(library->isPreloaded("b"));
   EXPECT_EQ(library->pathGroupOf("b"), (std::vector<std::string>{"root/b1.bin", "root/b2.bin"}));
   EXPECT_EQ(library->classNameOf("b"), "test.B");
@@ -393,7 +393,7 @@ TEST_F(BundleRoad, StoresFilesByType) {
     EXPECT_EQ(library->getImage("bitmaps/p.png")->pixel(1, 1)[0], 7);
     EXPECT_TRUE(library->getAudioBuffer("s.ogg"));
     EXPECT_TRUE(library->exists("s.ogg", "SOUND"));
-    EXPECT_EQ(library->typeOf("blob"), std::optional<std::string>("BINARY"));
+    EXPECT_EQ(library->typeOf("blob").word, "BINARY");
     EXPECT_EQ(library->getText("blob"), "raw bytes");
     EXPECT_EQ(library->getText("other"), "kept as bytes");
     EXPECT_TRUE(library->exists("absent.png", "IMAGE"));
@@ -414,7 +414,7 @@ TEST_F(BundleRoad, WithoutManifestEveryEntryIsKeptAsBytes) {
     ASSERT_TRUE(library) << error;
     EXPECT_EQ(library->ids(), (std::vector<std::string>{"docs/a.txt", "b.png"}));
     EXPECT_EQ(library->getText("docs/a.txt"), "first");
-    EXPECT_EQ(library->typeOf("b.png"), std::optional<std::string>("BINARY"));
+    EXPECT_EQ(library->typeOf("b.png").word, "BINARY");
     EXPECT_FALSE(library->exists("b.png", "IMAGE"));
     EXPECT_TRUE(library->getBytes("b.png"));
   }

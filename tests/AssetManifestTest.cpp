@@ -5,7 +5,7 @@
 
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
-#include "runtime/Error.h"
+#include "support/Errors.h"
 #include "support/RegistryFixtures.h"
 
 using lime::utils::AssetLibrary;
@@ -23,20 +23,11 @@ const std::string kArrayAssets =
     R"([{"id":"data/vesk.dat","path":"data/vesk.dat","type":"TEXT","size":120,"preload":true},)"
     R"({"path":"data/fin.png","type":"IMAGE","size":0}])";
 
-std::string errorOf(const std::string& text) {
-  try {
-    AssetManifest::parse(text);
-  } catch (const runtime::Error& error) {
-    return error.text();
-  }
-  return "no error";
-}
-
 // What a library recorded for an id, as one comparable line.
 std::string describe(const AssetLibrary& library, const std::string& id) {
   auto type = library.typeOf(id);
-  if (!type) return "unlisted";
-  return id + " type=" + type->value_or("null") + " path=" + library.getPath(id).value_or("none") +
+  if (!type.listed) return "unlisted";
+  return id + " type=" + type.word.value_or("null") + " path=" + library.getPath(id).value_or("none") +
          " size=" + std::to_string(library.sizeOf(id).value_or(-1)) +
          " preload=" + (library.isPreloaded(id) ? "yes" : "no");
 }
@@ -75,8 +66,9 @@ TEST(AssetManifest, VersionDecidesTheFormOfAssets) {
     EXPECT_EQ(manifest->version, 2);
   }
   // Version 2 with a JSON array reads the array's text form, which the grammar refuses.
-  EXPECT_EQ(errorOf(R"({"version":2,"assets":)" + kArrayAssets + "}").rfind("Invalid char [", 0), 0u)
-      << errorOf(R"({"version":2,"assets":)" + kArrayAssets + "}");
+  const std::string versionTwoArray = R"({"version":2,"assets":)" + kArrayAssets + "}";
+  const std::string error = errorOf([&] { AssetManifest::parse(versionTwoArray); });
+  EXPECT_EQ(error.rfind("Invalid char [", 0), 0u) << error;
   // A form that holds no list gives no entries.
   EXPECT_EQ(AssetManifest::parse(R"({"version":2,"assets":"i5"})")->assets.size(), 0u);
   EXPECT_EQ(AssetManifest::parse(R"({"assets":{"id":"x"}})")->assets.size(), 0u);
@@ -86,7 +78,7 @@ TEST(AssetManifest, VersionDecidesTheFormOfAssets) {
 TEST(AssetManifest, FieldsAndRootJoining) {
   EXPECT_FALSE(AssetManifest::parse(""));
   EXPECT_FALSE(AssetManifest::fromBytes({}));
-  EXPECT_NE(errorOf("{"), "no error");  // the JSON reader's own message
+  EXPECT_NE(errorOf([] { AssetManifest::parse("{"); }), "no error");  // the JSON reader's own message
 
   auto manifest = AssetManifest::parse(
       R"({"name":"vesk","libraryType":"swf.exporters.animate.AnimateLibrary","libraryArgs":["vesk.json",null],)"
@@ -140,21 +132,24 @@ class AssetManifestFiles : public RegistryTest {};
 TEST_F(AssetManifestFiles, FromFileReadsTheFileWithItsFolderAsRoot) {
   std::string path =
       dir.write("manifest/default.json", R"({"rootPath":"../","assets":[{"path":"data/a.txt","type":"TEXT"}]})");
-  auto manifest = AssetManifest::fromFile(path);
-  ASSERT_TRUE(manifest);
-  ASSERT_TRUE(*manifest);
-  EXPECT_EQ((*manifest)->rootPath, dir / "manifest" + "/../");
-  auto library = AssetLibrary::fromManifest(*manifest);
+  using Outcome = AssetManifest::FileReading::Outcome;
+  auto reading = AssetManifest::fromFile(path);
+  ASSERT_EQ(reading.outcome, Outcome::Parsed);
+  ASSERT_TRUE(reading.manifest);
+  EXPECT_EQ(reading.manifest->rootPath, dir / "manifest" + "/../");
+  auto library = AssetLibrary::fromManifest(reading.manifest);
   EXPECT_EQ(library->getPath("data/a.txt"), dir / "data/a.txt");
 
   auto empty = AssetManifest::fromFile(dir.write("empty.json", ""));
-  ASSERT_TRUE(empty);
-  EXPECT_FALSE(*empty);
+  EXPECT_EQ(empty.outcome, Outcome::Empty);
+  EXPECT_FALSE(empty.manifest);
 
-  EXPECT_FALSE(AssetManifest::fromFile(dir / "missing.json"));
+  auto missing = AssetManifest::fromFile(dir / "missing.json");
+  EXPECT_EQ(missing.outcome, Outcome::Unreadable);
+  EXPECT_FALSE(missing.manifest);
 
   dir.write("lib/x.bundle/library.json", R"({"assets":[]})");
   auto bundle = AssetManifest::fromFile(dir / "lib/x.bundle");
-  ASSERT_TRUE(bundle && *bundle);
-  EXPECT_EQ((*bundle)->rootPath, dir / "lib/x.bundle");
+  ASSERT_EQ(bundle.outcome, Outcome::Parsed);
+  EXPECT_EQ(bundle.manifest->rootPath, dir / "lib/x.bundle");
 }

@@ -298,7 +298,8 @@ TEST_F(AssetsRoads, ALoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
 
 TEST_F(AssetsRoads, ALibraryLoadWhoseLoopIsDestroyedDoesNotHoldUpTheNextOne) {
   writeDefaultManifest(true);
-  auto library = AssetLibrary::fromManifest(*lime::utils::AssetManifest::fromFile(dir / "manifest/default.json"));
+  auto library =
+      AssetLibrary::fromManifest(lime::utils::AssetManifest::fromFile(dir / "manifest/default.json").manifest);
   ASSERT_TRUE(library);
   {
     lime::app::EventLoop doomed;

@@ -205,7 +205,9 @@ TEST_F(AudioMixerTest, SoundsWithoutFramesGiveNoVoice) {
   EXPECT_EQ(mixer().play({pcm({1, 2}, 1, 0)}), 0u);
   const auto empty =
       AudioBuffer::streamFromBytes(std::make_shared<const lime::utils::Bytes>(makeOggVorbis({}, 1, kRate)));
-  if (empty) EXPECT_EQ(mixer().play({empty}), 0u);
+  if (empty) {
+    EXPECT_EQ(mixer().play({empty}), 0u);
+  }
 }
 
 TEST_F(AudioMixerTest, AStreamedSoundPlaysTheSameSamplesAsADecodedOneAndLoopsWithoutAGap) {

@@ -46,9 +46,9 @@ class OpenflAssetsTest : public registrytest::RegistryTest {
 
   // Builds the "default" library from the manifest and registers it, as its load does.
   std::shared_ptr<lime::utils::AssetLibrary> registerDefault() {
-    auto manifest = lime::utils::AssetManifest::fromFile(manifestPath);
-    EXPECT_TRUE(manifest && *manifest);
-    auto library = lime::utils::AssetLibrary::fromManifest(*manifest);
+    auto manifest = lime::utils::AssetManifest::fromFile(manifestPath).manifest;
+    EXPECT_TRUE(manifest);
+    auto library = lime::utils::AssetLibrary::fromManifest(manifest);
     Assets::registerLibrary("default", library);
     return library;
   }

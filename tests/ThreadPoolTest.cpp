@@ -5,12 +5,16 @@
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lime/app/EventLoop.h"
 #include "lime/system/ThreadPool.h"
 #include "runtime/Error.h"
+#include "runtime/LogSink.h"
 
 using lime::app::EventLoop;
 using lime::system::ThreadPool;
@@ -23,6 +27,13 @@ struct OnDestroy {
   ~OnDestroy() {
     if (action) action();
   }
+};
+
+// Keeps the lines written while it is installed; the sink's lock orders them.
+class RecordingSink final : public runtime::LogSink {
+ public:
+  void write(Stream stream, std::string_view line) override { lines.emplace_back(stream, std::string(line)); }
+  std::vector<std::pair<Stream, std::string>> lines;
 };
 
 }  // namespace
@@ -116,13 +127,25 @@ TEST(ThreadPool, ManyJobsAllComplete) {
   EXPECT_FALSE(offLoopThread);
 }
 
-TEST(ThreadPool, WorkThatThrowsDoesNotStopTheWorker) {
+TEST(ThreadPool, WorkThatThrowsDoesNotStopTheWorkerAndIsLogged) {
+  auto sink = std::make_shared<RecordingSink>();
+  auto previous = runtime::LogSink::install(sink);
   std::promise<void> ran;  // outlives the pool, whose workers may still hold it
-  ThreadPool pool(1);
-  pool.queue([] { throw std::runtime_error("lost on purpose"); });
-  pool.queue([&] { ran.set_value(); });
-  // Bounded, so a worker that died with the first job fails the test instead of hanging it.
-  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  {
+    ThreadPool pool(1);
+    pool.queue([] { throw std::runtime_error("lost on purpose"); });
+    pool.queue([] { throw 7; });
+    pool.queue([&] { ran.set_value(); });
+    // Bounded, so a worker that died with the first job fails the test instead of hanging it.
+    EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  }
+  runtime::LogSink::install(previous);
+  using Stream = runtime::LogSink::Stream;
+  const std::vector<std::pair<Stream, std::string>> expected = {
+      {Stream::Err, "[lime.system.ThreadPool] job failed: lost on purpose"},
+      {Stream::Err, "[lime.system.ThreadPool] job failed"},
+  };
+  EXPECT_EQ(sink->lines, expected);
 }
 
 TEST(ThreadPool, DestructionDropsQueuedJobsWithoutHanging) {

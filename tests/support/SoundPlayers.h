@@ -40,9 +40,9 @@ class SoundPlayersTest : public registrytest::RegistryTest {
       {"id": "data/audio/vesk[2].ogg", "path": "data/audio/vesk[2].ogg", "type": "SOUND"},
       {"id": "data/audio/vesk[3].ogg", "path": "data/audio/broken.ogg", "type": "SOUND"}
     ]})");
-    auto parsed = lime::utils::AssetManifest::fromFile(manifest);
-    ASSERT_TRUE(parsed && *parsed);
-    lime::utils::Assets::registerLibrary("default", lime::utils::AssetLibrary::fromManifest(*parsed));
+    auto parsed = lime::utils::AssetManifest::fromFile(manifest).manifest;
+    ASSERT_TRUE(parsed);
+    lime::utils::Assets::registerLibrary("default", lime::utils::AssetLibrary::fromManifest(parsed));
     runtime::setTraceSink([this](const std::string& line) { lines.push_back(line); });
   }
   void TearDown() override {

@@ -31,15 +31,16 @@ class AudioMixer {
   static constexpr std::size_t kMaxVoices = 32;
   using VoiceId = std::uint64_t;  // 0 is no voice
 
+  // Every member has an initialiser: a request names only the fields it sets.
   struct PlayRequest {
-    std::shared_ptr<const AudioBuffer> buffer;
+    std::shared_ptr<const AudioBuffer> buffer{};
     double startMs = 0;  // into the first play; later plays start at the beginning
     int plays = 1;       // below 1 counts as 1
     double volume = 1;   // 0..1, NaN as 0
     double pan = 0;      // -1..1, NaN as 0
     // Posted to the event loop of the thread that asked, after the last play; let go
     // unrun when the sound is stopped.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
   };
 
   static AudioMixer& instance();

@@ -1,7 +1,9 @@
 #include "lime/system/ThreadPool.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
+
+#include "runtime/LogSink.h"
 
 namespace lime::system {
 
@@ -61,9 +63,11 @@ void ThreadPool::workerMain() {
     try {
       job();
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "[lime.system.ThreadPool] job failed: %s\n", error.what());
+      // A job that raises past its own handler has nobody left to tell but the log.
+      runtime::LogSink::writeLine(runtime::LogSink::Stream::Err,
+                                  std::string("[lime.system.ThreadPool] job failed: ") + error.what());
     } catch (...) {
-      std::fprintf(stderr, "[lime.system.ThreadPool] job failed\n");
+      runtime::LogSink::writeLine(runtime::LogSink::Stream::Err, "[lime.system.ThreadPool] job failed");
     }
   }
 }

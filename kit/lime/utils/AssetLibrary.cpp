@@ -6,7 +6,6 @@
 #include <limits>
 #include <set>
 
-#include "lime/app/EventLoop.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
@@ -15,6 +14,7 @@
 #include "lime/utils/AssetType.h"
 #include "lime/utils/LoadWork.h"
 #include "lime/utils/Log.h"
+#include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Type.h"
 
@@ -24,22 +24,11 @@ namespace {
 // The kinds a library's load reads; any other preloaded id is left alone.
 bool isReadKind(AssetKind kind) { return kind != AssetKind::Template && kind != AssetKind::Other; }
 
-int clampToInt(double value) {
-  if (std::isnan(value)) return 0;
-  value = std::trunc(value);
-  if (value >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (value <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return int(value);
-}
-
 // An entry's "size": its integer part; null (or anything that is no number) counts 0.
-int sizeValue(const runtime::Dynamic& value) { return value.isNumber() ? clampToInt(value.asNumber()) : 0; }
+int sizeValue(const runtime::Dynamic& value) { return runtime::clampedWholeOr(value, 0); }
 
-bool flagValue(const runtime::Dynamic& value) {
-  if (value.isBool()) return value.asBool();
-  if (value.isNumber()) return value.asNumber() != 0;
-  return false;
-}
+// An entry's "preload": a flag, or a number that is not 0; anything else is false.
+bool preloadValue(const runtime::Dynamic& value) { return runtime::flagOr(value, runtime::numberOr(value, 0) != 0); }
 
 int addClamped(int a, int b) {
   long long sum = static_cast<long long>(a) + b;
@@ -180,6 +169,69 @@ AssetContent readForLoad(AssetKind kind, const std::optional<std::string>& path)
   return content;
 }
 
+// The steps of AssetLibrary::resolvePath, on a path whose "\\" are "/" already.
+
+// Removes a leading "http://" or "https://" and returns it: the "//" after a web
+// scheme belongs to the address.
+std::string takeWebScheme(std::string& path) {
+  for (std::string_view prefix : {"http://", "https://"}) {
+    if (path.compare(0, prefix.size(), prefix) == 0) {
+      path.erase(0, prefix.size());
+      return std::string(prefix);
+    }
+  }
+  return {};
+}
+
+void dropDoubledSlashes(std::string& path) {
+  for (std::size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+}
+
+std::vector<std::string> segmentsOf(const std::string& path) {
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = path.find('/', start);
+    segments.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) return segments;
+    start = slash + 1;
+  }
+}
+
+// "." and ".." segments folded into the ones before them; a leading "." and the ".."
+// that climb above a relative start are kept.
+std::string foldDotSegments(const std::string& path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  const std::vector<std::string> segments = segmentsOf(path);
+  std::vector<std::string> folded;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const std::string& segment = segments[i];
+    if (segment == ".") {
+      if (i == 0) folded.push_back(segment);
+    } else if (segment == "..") {
+      if (folded.empty() || folded.back() == "..") {
+        folded.push_back(segment);
+      } else if (folded.back() == ".") {
+        // "./.." is the parent folder, not the current one.
+        folded.back() = "..";
+      } else if (absolute && folded.size() == 1) {
+        // Above the root stays at the root.
+      } else {
+        folded.pop_back();
+      }
+    } else {
+      folded.push_back(segment);
+    }
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (i > 0) joined += '/';
+    joined += folded[i];
+  }
+  if (absolute && joined.empty()) joined = "/";
+  return joined;
+}
+
 // A picture, sound or font: the stored one, else the content class's instance, else
 // the file read by `fromFile`.
 template <class T, class FromFile>
@@ -199,8 +251,7 @@ std::shared_ptr<T> lookupDecoded(const std::map<std::string, std::shared_ptr<T>,
 
 struct AssetLibrary::LoadState {
   app::Promise<std::shared_ptr<AssetLibrary>> promise;
-  // The loop the load's work reports to; null when there is none (it settles at once).
-  std::shared_ptr<app::EventLoop::Mailbox> mailbox;
+  LoadWork::Listener listener;
   std::size_t remaining = 0;
   bool failed = false;
 };
@@ -250,10 +301,13 @@ void AssetLibrary::addManifestEntries(const AssetManifest& manifest) {
     if (key->path) entry.path = resolvePath(base + *key->path);
     if (const runtime::Dynamic* group = asset.find("pathGroup")) {
       entry.pathGroup.clear();
-      for (const auto& element : group->elements()) entry.pathGroup.push_back(resolvePath(base + element.toString()));
+      for (const auto& element : group->elements()) {
+        // A null member still names a path, as the runtime prints it.
+        entry.pathGroup.push_back(resolvePath(base + runtime::printedOrNone(element).value_or("null")));
+      }
     }
     entry.type = std::move(key->type);
-    if (const runtime::Dynamic* preload = asset.find("preload")) entry.preload = flagValue(*preload);
+    if (const runtime::Dynamic* preload = asset.find("preload")) entry.preload = preloadValue(*preload);
     if (auto name = AssetManifest::textField(asset, "className")) entry.className = std::move(*name);
   }
   recomputeBytesTotal();
@@ -261,55 +315,9 @@ void AssetLibrary::addManifestEntries(const AssetManifest& manifest) {
 
 std::string AssetLibrary::resolvePath(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
-
-  // The "//" after a web scheme belongs to the address.
-  std::string scheme;
-  for (std::string_view prefix : {"http://", "https://"}) {
-    if (path.compare(0, prefix.size(), prefix) == 0) {
-      scheme = std::string(prefix);
-      path.erase(0, prefix.size());
-      break;
-    }
-  }
-  for (std::size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
-
-  if (path.find("./") != std::string::npos) {
-    const bool absolute = !path.empty() && path.front() == '/';
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t slash = path.find('/', start);
-      segments.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    std::vector<std::string> folded;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      const std::string& segment = segments[i];
-      if (segment == ".") {
-        if (i == 0) folded.push_back(segment);
-      } else if (segment == "..") {
-        if (folded.empty() || folded.back() == "..") {
-          folded.push_back(segment);
-        } else if (folded.back() == ".") {
-          // "./.." is the parent folder, not the current one.
-          folded.back() = "..";
-        } else if (absolute && folded.size() == 1) {
-          // Above the root stays at the root.
-        } else {
-          folded.pop_back();
-        }
-      } else {
-        folded.push_back(segment);
-      }
-    }
-    path.clear();
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-      if (i > 0) path += '/';
-      path += folded[i];
-    }
-    if (absolute && path.empty()) path = "/";
-  }
+  std::string scheme = takeWebScheme(path);
+  dropDoubledSlashes(path);
+  if (path.find("./") != std::string::npos) path = foldDotSegments(path);
   return scheme + path;
 }
 
@@ -439,8 +447,7 @@ std::shared_ptr<graphics::Image> AssetLibrary::getImage(const std::string& id) {
 }
 
 std::shared_ptr<media::AudioBuffer> AssetLibrary::getAudioBuffer(const std::string& id) {
-  const auto type = typeOf(id);
-  const bool music = type && *type && **type == AssetType::MUSIC;
+  const bool music = typeOf(id).word == AssetType::MUSIC;
   return lookupDecoded(cachedAudioBuffers, id, classNameOf(id), filePath(id), [music](const std::string& path) {
     return music ? media::AudioBuffer::streamFromFile(path) : media::AudioBuffer::fromFile(path);
   });
@@ -464,11 +471,10 @@ std::optional<std::string> AssetLibrary::getPath(const std::string& id) const {
 AssetLibrary::LoadFuture AssetLibrary::load() {
   auto self = shared_from_this();
   if (loaded_) return LoadFuture::withValue(self);
-  // A load whose loop is gone never settles: it counts as none and is started anew.
-  if (loading_ && (!loading_->mailbox || loading_->mailbox->isOpen())) return loading_->promise.future();
+  if (loading_ && loading_->listener.canStillSettle()) return loading_->promise.future();
 
   auto state = std::make_shared<LoadState>();
-  if (auto* loop = app::EventLoop::current()) state->mailbox = loop->mailbox();
+  state->listener = LoadWork::Listener::ofThisThread();
   loading_ = state;
   recomputeBytesTotal();
   bytesLoaded_ = 0;
@@ -541,10 +547,10 @@ void AssetLibrary::finishLoad(const std::shared_ptr<LoadState>& state) {
 
 // --- records ---
 
-std::optional<std::optional<std::string>> AssetLibrary::typeOf(std::string_view id) const {
+AssetLibrary::RecordedType AssetLibrary::typeOf(std::string_view id) const {
   const Entry* entry = findEntry(id);
-  if (!entry) return std::nullopt;
-  return entry->type;
+  if (!entry) return {};
+  return {true, entry->type};
 }
 
 bool AssetLibrary::isPreloaded(std::string_view id) const {

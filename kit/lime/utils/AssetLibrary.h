@@ -109,9 +109,13 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
 
   // Ids in the order they were first listed.
   const std::vector<std::string>& ids() const { return ids_; }
-  // The recorded type word: none for an unlisted id, null (an empty optional inside)
-  // for an id listed without one.
-  std::optional<std::optional<std::string>> typeOf(std::string_view id) const;
+  // What the entries recorded as an id's type word.
+  struct RecordedType {
+    bool listed = false;              // false: the id is not in the library
+    std::optional<std::string> word;  // none: listed without a type word
+    bool operator==(const RecordedType&) const = default;
+  };
+  RecordedType typeOf(std::string_view id) const;
   bool isPreloaded(std::string_view id) const;
   std::optional<int> sizeOf(std::string_view id) const;
   std::vector<std::string> pathGroupOf(std::string_view id) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "runtime/Unserializer.h"
@@ -10,23 +11,17 @@
 namespace lime::utils {
 namespace {
 
-// A "version" taken as a number; NaN for what reads as no number.
+// A "version" taken as a number (a flag as 0 or 1, a text by its leading number);
+// NaN for what reads as no number.
 double versionNumber(const runtime::Dynamic& value) {
-  switch (value.type()) {
-    case runtime::Dynamic::Type::Int:
-    case runtime::Dynamic::Type::Float:
-      return value.asNumber();
-    case runtime::Dynamic::Type::Bool:
-      return value.asBool() ? 1 : 0;
-    case runtime::Dynamic::Type::String: {
-      std::string text(value.asString());
-      char* end = nullptr;
-      double number = std::strtod(text.c_str(), &end);
-      return end != text.c_str() ? number : std::nan("");
-    }
-    default:
-      return std::nan("");
+  if (auto number = runtime::numberOrNone(value)) return *number;
+  if (value.isBool()) return value.asBool() ? 1 : 0;
+  if (auto text = runtime::textOrNone(value)) {
+    char* end = nullptr;
+    double number = std::strtod(text->c_str(), &end);
+    return end != text->c_str() ? number : std::nan("");
   }
+  return std::nan("");
 }
 
 // The ".bundle" test of a path without its query part.
@@ -55,7 +50,8 @@ std::shared_ptr<AssetManifest> AssetManifest::parse(std::string_view text, const
   if (data.has("libraryType")) manifest->libraryType = textField(data, "libraryType");
   if (const runtime::Dynamic* args = data.find("libraryArgs"); args && args->isArray()) {
     for (const auto& arg : args->elements()) {
-      manifest->libraryArgs.push_back(arg.isNull() || arg.isString() ? arg : runtime::Dynamic(arg.toString()));
+      auto text = runtime::printedOrNone(arg);
+      manifest->libraryArgs.push_back(text ? runtime::Dynamic(std::move(*text)) : runtime::Dynamic());
     }
   }
 
@@ -86,18 +82,19 @@ std::shared_ptr<AssetManifest> AssetManifest::fromBytes(const Bytes& bytes,
   return parse(asText(bytes), rootPath);
 }
 
-std::optional<std::shared_ptr<AssetManifest>> AssetManifest::fromFile(const std::string& path,
-                                                                      const std::optional<std::string>& rootPath) {
+AssetManifest::FileReading AssetManifest::fromFile(const std::string& path,
+                                                   const std::optional<std::string>& rootPath) {
   std::string root = resolveRootPath(rootPath, path);
   auto bytes = readFileForLoad(resolvePath(path));
-  if (!bytes) return std::nullopt;
-  return fromBytes(*bytes, root);
+  if (!bytes) return {};
+  auto manifest = fromBytes(*bytes, root);
+  if (!manifest) return {FileReading::Outcome::Empty, nullptr};
+  return {FileReading::Outcome::Parsed, std::move(manifest)};
 }
 
 std::optional<std::string> AssetManifest::textField(const runtime::Dynamic& object, std::string_view key) {
   const runtime::Dynamic* value = object.find(key);
-  if (!value || value->isNull()) return std::nullopt;
-  return value->toString();
+  return value ? runtime::printedOrNone(*value) : std::nullopt;
 }
 
 std::optional<AssetManifest::EntryKey> AssetManifest::entryKey(const runtime::Dynamic& asset) {

@@ -40,11 +40,15 @@ class AssetManifest {
   static std::shared_ptr<AssetManifest> fromBytes(const Bytes& bytes,
                                                   const std::optional<std::string>& rootPath = std::nullopt);
 
-  // Synchronous read of a manifest file (the registry runs it on a worker): nothing when
-  // the file cannot be read, null when it is empty, else the parsed manifest; a
+  // What reading a manifest file gave.
+  struct FileReading {
+    enum class Outcome { Unreadable, Empty, Parsed };
+    Outcome outcome = Outcome::Unreadable;
+    std::shared_ptr<AssetManifest> manifest;  // set when Parsed
+  };
+  // Synchronous read of a manifest file (the registry runs it on a worker); a
   // malformed text raises. Without a root, the root is the one resolveRootPath gives.
-  static std::optional<std::shared_ptr<AssetManifest>> fromFile(
-      const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
+  static FileReading fromFile(const std::string& path, const std::optional<std::string>& rootPath = std::nullopt);
 
   // A text field of an object: none when absent or null, else its text form.
   static std::optional<std::string> textField(const runtime::Dynamic& object, std::string_view key);

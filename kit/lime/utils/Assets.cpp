@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "lime/app/EventLoop.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
@@ -25,10 +24,10 @@ namespace {
 
 using LibraryPromise = app::Promise<std::shared_ptr<AssetLibrary>>;
 
-// A load in progress, with the mailbox of the loop its work reports to.
+// A load in progress, with the loop its work reports to.
 struct PendingLoad {
   LibraryPromise promise;
-  std::shared_ptr<app::EventLoop::Mailbox> mailbox;  // null: no loop, it settles at once
+  LoadWork::Listener listener;
 };
 
 // Loads in progress by library id, so that asking again gives the same future.
@@ -99,9 +98,11 @@ void loadBundle(const std::string& id, const std::string& path, LibraryPromise p
 
 // --- the manifest roads ---
 
+// A manifest file read on a worker: its reading, or the reader's message for a
+// malformed text.
 struct ManifestRead {
-  std::optional<std::shared_ptr<AssetManifest>> manifest;  // nothing: the file cannot be read
-  std::optional<std::string> error;                        // the text is malformed
+  AssetManifest::FileReading reading;
+  std::optional<std::string> malformed;
 };
 
 void loadManifest(const std::string& id, const std::string& path, LibraryPromise promise) {
@@ -109,21 +110,22 @@ void loadManifest(const std::string& id, const std::string& path, LibraryPromise
       [path] {
         ManifestRead read;
         try {
-          read.manifest = AssetManifest::fromFile(path);
-          if (!read.manifest) return read;
+          read.reading = AssetManifest::fromFile(path);
         } catch (...) {
-          read.manifest.emplace();
-          read.error = LoadWork::describe(std::current_exception());
+          read.malformed = LoadWork::describe(std::current_exception());
         }
         return read;
       },
       [id, promise](ManifestRead read) {
-        if (!read.manifest) return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
-        if (read.error || !*read.manifest) {
+        using Outcome = AssetManifest::FileReading::Outcome;
+        if (read.malformed || read.reading.outcome == Outcome::Empty) {
           return fail(id, promise,
-                      withCause("Cannot parse asset manifest for library " + quoted(id), read.error.value_or("")));
+                      withCause("Cannot parse asset manifest for library " + quoted(id), read.malformed.value_or("")));
         }
-        auto library = openLibrary(id, promise, [&] { return AssetLibrary::fromManifest(*read.manifest); });
+        if (read.reading.outcome == Outcome::Unreadable) {
+          return fail(id, promise, "There is no asset library with an ID of " + quoted(id));
+        }
+        auto library = openLibrary(id, promise, [&] { return AssetLibrary::fromManifest(read.reading.manifest); });
         if (library) registerAndLoad(id, promise, library);
       },
       [id, promise](const std::string& cause) {
@@ -151,9 +153,7 @@ app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string
   const std::string id = name.empty() ? "default" : name;
   auto& pending = pendingLoads();
   if (auto running = pending.find(id); running != pending.end()) {
-    // A load whose loop is gone never settles: it counts as none and is started anew.
-    auto& mailbox = running->second.mailbox;
-    if (!mailbox || mailbox->isOpen()) return running->second.promise.future();
+    if (running->second.listener.canStillSettle()) return running->second.promise.future();
     pending.erase(running);
   }
   if (auto registered = libraries.find(id); registered != libraries.end() && registered->second) {
@@ -162,8 +162,7 @@ app::Future<std::shared_ptr<AssetLibrary>> Assets::loadLibrary(const std::string
 
   LibraryPromise promise;
   // Entered before any work starts: a load that settles at once removes it again.
-  auto* loop = app::EventLoop::current();
-  pending[id] = {promise, loop ? loop->mailbox() : nullptr};
+  pending[id] = {promise, LoadWork::Listener::ofThisThread()};
   auto future = promise.future();
   if (auto bundle = bundlePaths.find(id); bundle != bundlePaths.end()) {
     loadBundle(id, bundle->second, promise);

@@ -4,6 +4,14 @@
 
 namespace lime::utils {
 
+LoadWork::Listener LoadWork::Listener::ofThisThread() {
+  Listener listener;
+  if (app::EventLoop* loop = app::EventLoop::current()) listener.mailbox_ = loop->mailbox();
+  return listener;
+}
+
+bool LoadWork::Listener::canStillSettle() const { return !mailbox_ || mailbox_->isOpen(); }
+
 std::string LoadWork::describe(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);

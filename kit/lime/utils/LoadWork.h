@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,19 @@ class LoadWork {
         *loop, std::move(work), std::move(done),
         [failed = std::move(failed)](std::exception_ptr error) { failed(describe(error)); });
   }
+
+  // The loop a load started on this thread reports its outcome to. A load whose loop
+  // is gone never settles: a caller about to wait on it starts a new one instead.
+  class Listener {
+   public:
+    // The current thread's loop; none without one (a load there settles before it returns).
+    static Listener ofThisThread();
+    // False once the loop is gone.
+    bool canStillSettle() const;
+
+   private:
+    std::shared_ptr<app::EventLoop::Mailbox> mailbox_;  // null: no loop
+  };
 
   // The text of a raised error: a runtime::Error's text, a standard exception's
   // message, else the empty text.

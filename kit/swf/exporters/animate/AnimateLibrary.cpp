@@ -18,6 +18,7 @@
 #include "openfl/text/StaticText.h"
 #include "openfl/text/TextField.h"
 #include "openfl/text/TextFormat.h"
+#include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
@@ -36,8 +37,8 @@ namespace {
 using runtime::Dynamic;
 
 std::string argumentText(const std::vector<Dynamic>& args, std::size_t index) {
-  if (index >= args.size() || args[index].isNull()) return {};
-  return args[index].isString() ? std::string(args[index].asString()) : args[index].toString();
+  if (index >= args.size()) return {};
+  return runtime::printedOrNone(args[index]).value_or(std::string());
 }
 
 // Registered as soon as the kit is linked with this class.

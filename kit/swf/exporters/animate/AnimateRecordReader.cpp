@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
 #include "swf/exporters/animate/AnimateButtonSymbol.h"
@@ -245,22 +246,8 @@ std::shared_ptr<AnimateStaticTextSymbol> staticText(const Dynamic& record) {
 }  // namespace
 
 int AnimateRecordReader::integer(const Dynamic& value) {
-  switch (value.type()) {
-    case Dynamic::Type::Int:
-      return value.asInt();
-    case Dynamic::Type::Float: {
-      double number = value.asFloat();
-      if (std::isnan(number)) return 0;
-      number = std::trunc(number);
-      if (number >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-      if (number <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-      return int(number);
-    }
-    case Dynamic::Type::Bool:
-      return value.asBool() ? 1 : 0;
-    default:
-      return 0;
-  }
+  if (value.isBool()) return value.asBool() ? 1 : 0;
+  return runtime::clampedWholeOr(value, 0);
 }
 
 std::uint32_t AnimateRecordReader::color(const Dynamic& value) {
@@ -274,16 +261,14 @@ std::uint32_t AnimateRecordReader::color(const Dynamic& value) {
 }
 
 double AnimateRecordReader::number(const Dynamic& value, const std::string& what) {
-  if (!value.isNumber()) return 0;
-  double number = value.asNumber();
-  if (!std::isfinite(number)) throw runtime::Error(what + " is not a finite number");
-  return number;
+  const auto number = runtime::numberOrNone(value);
+  if (!number) return 0;
+  if (!std::isfinite(*number)) throw runtime::Error(what + " is not a finite number");
+  return *number;
 }
 
 std::optional<std::string> AnimateRecordReader::text(const Dynamic* value) {
-  if (!value || value->isNull()) return std::nullopt;
-  if (value->isString()) return std::string(value->asString());
-  return value->toString();
+  return value ? runtime::printedOrNone(*value) : std::nullopt;
 }
 
 std::optional<bool> AnimateRecordReader::flag(const Dynamic* value) {

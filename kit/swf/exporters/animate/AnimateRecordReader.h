@@ -44,7 +44,8 @@ class AnimateRecordReader {
   // A number as written (0 for anything else); a value that is not finite raises,
   // naming `what`.
   static double number(const runtime::Dynamic& value, const std::string& what);
-  // A text; none for null or a missing member; any other value in its text form.
+  // A text; none for null or a missing member; any other value in its text form (a
+  // list or object cut, see runtime::printedOrNone).
   static std::optional<std::string> text(const runtime::Dynamic* value);
   // true or false; none for anything else.
   static std::optional<bool> flag(const runtime::Dynamic* value);
