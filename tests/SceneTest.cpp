@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationMain.h"
 #include "DocumentClass.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
+#include "openfl/display/Bitmap.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Shape.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/Timeline.h"
 #include "openfl/display/Window.h"
+#include "openfl/events/FullScreenEvent.h"
+#include "openfl/events/UncaughtErrorEvent.h"
 #include "openfl/utils/AssetLibrary.h"
 #include "runtime/Log.h"
 #include "support/HeadlessApp.h"
@@ -239,6 +243,78 @@ TEST_F(SceneTest, ResizeScalesByTheShorterSideAndCentres) {
     EXPECT_DOUBLE_EQ(document->myStage->x(), c.x) << c.w << "x" << c.h;
     EXPECT_DOUBLE_EQ(document->myStage->y(), c.y) << c.w << "x" << c.h;
   }
+}
+
+// The hand-over through ApplicationMain.start: the container it chooses, the one
+// "resize" after the scene is built, the "fullScreen" event, and the guard.
+class HandOverTest : public SceneTest {
+ protected:
+  void window() {
+    movie = std::make_shared<ClipLibrary>(10, 30, std::vector<FrameLabel>{}, false);
+    lime::utils::Assets::registerLibrary("vesk", movie);
+    app = std::make_shared<openfl::display::Application>();
+    openfl::Lib::application = app;
+    app->createWindow(runtime::Dynamic::object());
+    stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
+    stage->addEventListener(openfl::events::Event::RESIZE,
+                            [this](openfl::events::Event&) { events.push_back("resize"); });
+    stage->addEventListener(openfl::events::FullScreenEvent::FULL_SCREEN, [this](openfl::events::Event& e) {
+      auto& full = dynamic_cast<openfl::events::FullScreenEvent&>(e);
+      events.push_back(std::string("fullScreen ") + (full.fullScreen() && full.interactive() ? "true" : "false"));
+    });
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(HandOverTest, TheDocumentGoesIntoTheFirstContainerOrANewClip) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<openfl::display::DisplayObject> first;  // the stage's child 0 before, or null
+    bool newClip;
+  };
+  for (const Case& c : std::vector<Case>{{"root clip", std::make_shared<MovieClip>(), false},
+                                         {"no child", nullptr, true},
+                                         {"a bitmap", std::make_shared<openfl::display::Bitmap>(), true}}) {
+    window();
+    stage->removeChildren(0, stage->numChildren() - 1);  // the kit's root clip goes; the case sets child 0
+    if (c.first) stage->addChild(c.first);
+    ApplicationMain::start(stage);
+    auto holder = c.newClip ? stage->getChildAt(stage->numChildren() - 1) : c.first;
+    auto container = std::dynamic_pointer_cast<openfl::display::DisplayObjectContainer>(holder);
+    ASSERT_TRUE(container) << c.name;
+    EXPECT_TRUE(std::dynamic_pointer_cast<DocumentClass>(container->getChildAt(0))) << c.name;
+    if (c.first) EXPECT_EQ(stage->getChildAt(0), c.first) << c.name;
+    EXPECT_EQ(events, std::vector<std::string>{"resize"}) << c.name;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Resize]"), 1) << c.name;
+    events.clear();
+    lines.clear();
+    stage.reset();
+    openfl::Lib::application.reset();
+    app.reset();
+  }
+}
+
+TEST_F(HandOverTest, AGuardedFaultStopsBeforeTheResize) {
+  window();
+  stage->addChild(std::make_shared<MovieClip>());
+  lime::utils::Assets::registerLibrary("default", std::make_shared<DataLibrary>());  // no clip data
+  int announced = 0;
+  stage->__uncaughtErrorEvents->addEventListener(openfl::events::UncaughtErrorEvent::UNCAUGHT_ERROR,
+                                                 [&](openfl::events::Event& e) {
+                                                   ++announced;
+                                                   e.preventDefault();
+                                                 });
+  EXPECT_NO_THROW(ApplicationMain::start(stage));
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(HandOverTest, WithoutAGuardTheFaultLeavesStart) {
+  window();
+  stage->addChild(std::make_shared<MovieClip>());
+  lime::utils::Assets::registerLibrary("default", std::make_shared<DataLibrary>());
+  EXPECT_THROW(ApplicationMain::start(stage), std::exception);
+  EXPECT_TRUE(events.empty());
 }
 
 }  // namespace
