@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ApplicationMain.h"
@@ -74,7 +75,11 @@ class ClipLibrary final : public openfl::utils::AssetLibrary {
     return root;
   }
   LoadFuture load() override { return promise.future(); }
-  void finish() { promise.complete(shared_from_this()); }
+  void finish() {
+    // The settled state holds this library: it must not stay in a member of it.
+    auto settling = std::exchange(promise, {});
+    settling.complete(shared_from_this());
+  }
 
   lime::app::Promise<std::shared_ptr<lime::utils::AssetLibrary>> promise;
 
