@@ -2,14 +2,19 @@
 
 #include <memory>
 
+#include "DocumentClass.h"
 #include "ManifestResources.h"
 #include "lime/system/System.h"
 #include "lime/utils/Preloader.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/DefaultPreloader.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/display/Preloader.h"
+#include "openfl/display/Stage.h"
 #include "openfl/display/Window.h"
+#include "openfl/events/Event.h"
+#include "openfl/events/FullScreenEvent.h"
 #include "runtime/Log.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
 
@@ -99,7 +104,13 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
 
   // Preloading; the hand-over gets the stage of the window just created.
   std::shared_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
-  preload(*app->preloader, [stage] { start(stage); });
+  // The shipped data tree is still a placeholder without the scene's parts (no
+  // finish picture, no loading clip, no movie), so the hand-over only records itself
+  // until the sample movie ships; start() is the hand-over for a complete tree.
+  preload(*app->preloader, [stage] {
+    (void)stage;
+    VESK_TRACE("[ApplicationMain.start]");
+  });
 
   // The event loop. It returns only when it ends by itself (the exit was cancelled).
   int result = app->exec();
@@ -129,8 +140,35 @@ std::shared_ptr<openfl::display::Preloader> ApplicationMain::preload(lime::utils
   return preloader;
 }
 
-// Placeholder until the document class exists: records the hand-over only.
 void ApplicationMain::start(const std::shared_ptr<openfl::display::Stage>& stage) {
-  (void)stage;
-  VESK_TRACE("[ApplicationMain.start]");
+  auto handOver = [&stage] {
+    std::shared_ptr<openfl::display::DisplayObjectContainer> current =
+        std::dynamic_pointer_cast<openfl::display::DisplayObjectContainer>(stage->getChildAt(0));
+    if (!current) {
+      current = std::make_shared<openfl::display::MovieClip>();
+      stage->addChild(current);
+    }
+    DocumentClass::make(*current);
+
+    openfl::events::Event resize(openfl::events::Event::RESIZE, false, false);
+    stage->dispatchEvent(resize);
+
+    if (stage->window() && stage->window()->fullscreen()) {
+      openfl::events::FullScreenEvent fullScreen(openfl::events::FullScreenEvent::FULL_SCREEN, false, false, true,
+                                                 true);
+      stage->dispatchEvent(fullScreen);
+    }
+  };
+
+  // Read once, before the hand-over: with an "uncaughtError" listener its errors go
+  // to the stage's handler, else they travel on to the entry.
+  if (!stage->__uncaughtErrorEvents->__enabled()) {
+    handOver();
+    return;
+  }
+  try {
+    handOver();
+  } catch (...) {
+    stage->__handleError(std::current_exception());
+  }
 }
