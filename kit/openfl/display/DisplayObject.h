@@ -72,11 +72,12 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorTransform concatenatedColorTransform() const;
 
   // Size in the parent's space, covering this object's drawing and all its children
-  // (hidden ones too). Setting it scales the object.
-  double width() const;
-  double height() const;
-  void setWidth(double width);
-  void setHeight(double height);
+  // (hidden ones too). Setting it scales the object; kinds with a box of their own
+  // (text fields) resize the box instead.
+  virtual double width() const;
+  virtual double height() const;
+  virtual void setWidth(double width);
+  virtual void setHeight(double height);
 
   // Bounds of the drawing and all children in the target's space (null: the root's).
   geom::Rectangle getBounds(const DisplayObject* targetCoordinateSpace) const;
