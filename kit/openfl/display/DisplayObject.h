@@ -25,6 +25,7 @@ namespace openfl::display {
 
 class DisplayObjectContainer;
 class MovieClip;
+class SimpleButton;
 class Stage;
 
 class DisplayObject : public events::EventDispatcher {
@@ -91,6 +92,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual DisplayObjectContainer* asContainer() { return nullptr; }
   virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
   virtual MovieClip* asMovieClip() { return nullptr; }
+  virtual SimpleButton* asSimpleButton() { return nullptr; }
 
   // Bounds in local space: own drawing and children, hidden or not.
   virtual geom::Rectangle localBounds() const;
@@ -107,6 +109,7 @@ class DisplayObject : public events::EventDispatcher {
 
  private:
   friend class DisplayObjectContainer;
+  friend class SimpleButton;
   friend class Stage;
 
   // The matrix from scale, rotation and the position kept.
