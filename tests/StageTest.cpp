@@ -177,6 +177,18 @@ TEST_F(StageTest, EachFrameEnterFrameGoesToEveryObjectThenTheClipsAdvance) {
   EXPECT_EQ(clip->currentFrame(), 3) << "a clip off the stage stays where it is";
 }
 
+TEST_F(StageTest, AClipTakenOffTheStageByAnEarlierClipsScriptDoesNotAdvance) {
+  auto first = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  auto second = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  openfl::Lib::current->addChild(first);
+  openfl::Lib::current->addChild(second);
+  first->addFrameScript(1, [&] { openfl::Lib::current->removeChild(second); });
+  frame();
+  EXPECT_EQ(first->currentFrame(), 2);
+  EXPECT_EQ(second->currentFrame(), 1);
+  openfl::Lib::current->removeChild(first);
+}
+
 TEST_F(StageTest, AnErrorInAFrameListener) {
   struct Case {
     const char* name;

@@ -233,7 +233,10 @@ void Stage::runFrame(int deltaTime) {
     objects.clear();
     collect(
         *this, [](DisplayObject& object) { return object.asMovieClip() != nullptr; }, objects);
-    for (const auto& object : objects) object->asMovieClip()->advance(deltaTime);
+    // A script of a clip run before may have taken a later one off this stage.
+    for (const auto& object : objects) {
+      if (object->stage() == this) object->asMovieClip()->advance(deltaTime);
+    }
     objects.clear();
     walk_.swap(objects);
   });
