@@ -17,9 +17,11 @@ struct Table {
   std::map<std::string, Entry, std::less<>> entries;
 };
 
+// Never destroyed: libraries held in other statics forget their names while the
+// process ends, after a table of function-local static storage would be gone.
 Table& table() {
-  static Table made;
-  return made;
+  static Table* made = new Table;
+  return *made;
 }
 }  // namespace
 
