@@ -8,6 +8,7 @@
 #include "lime/utils/Assets.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/utils/Assets.h"
+#include "openfl/utils/ClassLibraries.h"
 #include "support/Errors.h"
 #include "support/RegistryFixtures.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
@@ -70,6 +71,25 @@ TEST(AnimateLibraryDescription, MapsSymbolsByIdClassNameAndPosition) {
       {"type": "5", "id": 13, "path": "b.png"},
       {"type": 5.9, "id": 14, "frames": []},
       {"type": 0, "id": 10, "path": "c.png"}]})");
+}
+
+TEST(AnimateLibraryDescription, TheDisplayKitLearnsWhichLibraryEachClassBelongsTo) {
+  using openfl::utils::ClassLibraries;
+  auto first = parsed(R"({"symbols": [{"id": 1, "className": "Owned.Pic", "path": "a.png"},
+      {"type": 5, "id": 2, "className": "Owned.Clip", "frames": []},
+      {"type": 1, "id": 3, "className": "Shared.Button"}]})");
+  EXPECT_EQ(ClassLibraries::libraryOf("Owned.Pic"), first);
+  EXPECT_EQ(ClassLibraries::libraryOf("Owned.Clip"), first);
+  EXPECT_EQ(ClassLibraries::libraryOf("Shared.Button"), first);
+  EXPECT_EQ(ClassLibraries::libraryOf("Nobody"), nullptr);
+
+  // A later library that names the same class takes it; the first keeps the rest.
+  auto second = parsed(R"({"symbols": [{"type": 1, "id": 9, "className": "Shared.Button"}]})");
+  EXPECT_EQ(ClassLibraries::libraryOf("Shared.Button"), second);
+  EXPECT_EQ(ClassLibraries::libraryOf("Owned.Pic"), first);
+
+  second.reset();
+  EXPECT_EQ(ClassLibraries::libraryOf("Shared.Button"), nullptr) << "a library gone answers for nothing";
 }
 
 TEST(AnimateLibraryDescription, RootIsAPositionNotAnId) {

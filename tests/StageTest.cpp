@@ -17,6 +17,7 @@
 #include "openfl/display/Window.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/events/UncaughtErrorEvent.h"
+#include "openfl/text/TextField.h"
 #include "runtime/Error.h"
 #include "support/HeadlessApp.h"
 
@@ -82,6 +83,28 @@ class StageTest : public HeadlessApp {
   void move(double x, double y) { mouse(PlatformEvent::Type::MouseMove, x, y); }
   void press(double x, double y) { mouse(PlatformEvent::Type::MouseDown, x, y); }
   void release(double x, double y) { mouse(PlatformEvent::Type::MouseUp, x, y); }
+  void click(double x, double y) {
+    press(x, y);
+    release(x, y);
+  }
+  // A key as the window's platform numbers it (SDL key codes and modifier bits).
+  void key(int keyCode, int modifier = 0) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::KeyDown;
+    event.windowId = window->id();
+    event.keyCode = keyCode;
+    event.modifier = modifier;
+    platform->push(event);
+    app.step();
+  }
+  void type(const std::string& text) {
+    PlatformEvent event;
+    event.type = PlatformEvent::Type::TextInput;
+    event.windowId = window->id();
+    event.text = text;
+    platform->push(event);
+    app.step();
+  }
 
   openfl::display::Application app;
   std::shared_ptr<openfl::display::Window> window;
@@ -152,6 +175,18 @@ TEST_F(StageTest, EachFrameEnterFrameGoesToEveryObjectThenTheClipsAdvance) {
   openfl::Lib::current->removeChild(clip);
   frame();
   EXPECT_EQ(clip->currentFrame(), 3) << "a clip off the stage stays where it is";
+}
+
+TEST_F(StageTest, AClipTakenOffTheStageByAnEarlierClipsScriptDoesNotAdvance) {
+  auto first = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  auto second = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  openfl::Lib::current->addChild(first);
+  openfl::Lib::current->addChild(second);
+  first->addFrameScript(1, [&] { openfl::Lib::current->removeChild(second); });
+  frame();
+  EXPECT_EQ(first->currentFrame(), 2);
+  EXPECT_EQ(second->currentFrame(), 1);
+  openfl::Lib::current->removeChild(first);
 }
 
 TEST_F(StageTest, AnErrorInAFrameListener) {
@@ -279,6 +314,93 @@ TEST_F(StageTest, ButtonStatesAndClicksUnderTheMouse) {
     move(0, 0);
     openfl::Lib::current->removeChild(f.button);
   }
+}
+
+TEST_F(StageTest, TheShownStateOfAButtonIsOnItsStageAndPlays) {
+  auto up = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  auto over = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  auto button = std::make_shared<SimpleButton>(up, over, nullptr, box(0, 0, 50, 50));
+  int upFrames = 0;
+  up->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++upFrames; });
+  openfl::Lib::current->addChild(button);
+  EXPECT_EQ(up->stage(), stage.get());
+  EXPECT_EQ(over->stage(), nullptr) << "a state not shown is off the stage";
+  frame();
+  frame();
+  EXPECT_EQ(upFrames, 2);
+  EXPECT_EQ(up->currentFrame(), 3);
+  EXPECT_EQ(over->currentFrame(), 1);
+
+  move(10, 10);  // over the button: the over state shows and plays, the up state rests
+  EXPECT_EQ(button->currentState(), over);
+  EXPECT_EQ(over->stage(), stage.get());
+  EXPECT_EQ(up->stage(), nullptr);
+  frame();
+  EXPECT_EQ(upFrames, 2);
+  EXPECT_EQ(up->currentFrame(), 3);
+  EXPECT_EQ(over->currentFrame(), 2);
+
+  // A state set as a plain field shows from the next frame on.
+  auto replaced = std::make_shared<MovieClip>(std::make_unique<CountingTimeline>(10));
+  button->overState = replaced;
+  frame();
+  EXPECT_EQ(replaced->stage(), stage.get());
+  EXPECT_EQ(over->stage(), nullptr);
+
+  openfl::Lib::current->removeChild(button);
+  EXPECT_EQ(replaced->stage(), nullptr);
+  frame();
+  EXPECT_EQ(replaced->currentFrame(), 2);
+}
+
+TEST_F(StageTest, AClickedInputFieldTakesTheWindowsKeysAndText) {
+  using openfl::text::TextField;
+  using openfl::text::TextFieldType;
+  auto field = [](TextFieldType type, double x) {
+    auto made = std::make_shared<TextField>();
+    made->setDefaultTextFormat(openfl::text::TextFormat("DejaVu Sans", 16, 0x000000));
+    made->setWidth(200);
+    made->setHeight(40);
+    made->setX(x);
+    made->setType(type);
+    openfl::Lib::current->addChild(made);
+    return made;
+  };
+  auto input = field(TextFieldType::INPUT, 0);
+  auto shown = field(TextFieldType::DYNAMIC, 300);
+  shown->setText("fixed");
+  constexpr int kLeft = (1 << 30) | 0x50, kHome = (1 << 30) | 0x4A, kShift = 0x0001, kCtrl = 0x0040;
+
+  type("lost");  // nothing has the keyboard yet
+  EXPECT_EQ(input->text(), "");
+  click(190, 20);  // past the end of the empty text
+  EXPECT_EQ(stage->focus(), input);
+  type("hello");
+  key(kLeft);
+  key(8);  // Backspace
+  type("L");
+  EXPECT_EQ(input->text(), "helLo");
+  key(kHome, kShift);  // selects back to the start
+  type("J");
+  EXPECT_EQ(input->text(), "Jo");
+  key('a', kCtrl);
+  key(127);  // Delete
+  EXPECT_EQ(input->text(), "");
+
+  click(310, 20);  // a field the user cannot edit takes no keyboard
+  EXPECT_EQ(stage->focus(), nullptr);
+  type("x");
+  EXPECT_EQ(shown->text(), "fixed");
+  EXPECT_EQ(input->text(), "");
+
+  stage->setFocus(input);
+  type("ok");
+  EXPECT_EQ(input->text(), "ok");
+  openfl::Lib::current->removeChild(input);
+  EXPECT_EQ(stage->focus(), nullptr) << "a field off the stage has no keyboard";
+  type("!");
+  EXPECT_EQ(input->text(), "ok");
+  openfl::Lib::current->removeChild(shown);
 }
 
 TEST_F(StageTest, TheHandCursorShowsOverAButton) {

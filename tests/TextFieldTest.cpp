@@ -108,6 +108,20 @@ TEST(TextField, MeasuresFollowTheTextAndTheFieldBox) {
   EXPECT_EQ(f->ownBounds().width, 1000);
 }
 
+TEST(TextField, TheBoxResizesThroughADisplayObjectToo) {
+  auto f = field(120, 300);
+  f->setText("a somewhat longer text");
+  f->setWordWrap(true);
+  openfl::display::DisplayObject& object = *f;
+  object.setWidth(1000);
+  object.setHeight(40);
+  EXPECT_EQ(f->scaleX(), 1);
+  EXPECT_EQ(f->scaleY(), 1);
+  EXPECT_EQ(object.width(), 1000);
+  EXPECT_EQ(object.height(), 40);
+  EXPECT_EQ(f->numLines(), 1);
+}
+
 TEST(TextField, APasswordShowsOneMarkPerCharacterButKeepsItsText) {
   auto f = field();
   f->setText("WWWW");

@@ -89,6 +89,23 @@ TEST_F(TimerTest, AtMostOneTickAPassHoweverLateThePass) {
   EXPECT_EQ(timer->currentCount(), 2);
 }
 
+TEST_F(TimerTest, TicksOnPassesBetweenFramesAndTheLoopWakesForThem) {
+  app.window->setFrameRate(1);  // frames 1000 ms apart
+  auto timer = std::make_shared<Timer>(100, 0);
+  record(*timer);
+  app.step();
+  timer->start();
+  // The loop sleeps until the timer is due, not until the next frame.
+  EXPECT_DOUBLE_EQ(app.timeUntilNextPass(), 100);
+  for (int pass = 0; pass < 3; ++pass) {
+    clock->advance(app.timeUntilNextPass());
+    app.step();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"timer@100#1", "timer@200#2", "timer@300#3"}));
+  timer->stop();
+  EXPECT_DOUBLE_EQ(app.timeUntilNextPass(), app.timeUntilNextFrame());
+}
+
 TEST_F(TimerTest, ATimerGoneWhileRunningIsForgotten) {
   {
     Timer timer(10, 0);

@@ -67,7 +67,7 @@ int Application::exec() {
     if (windows_.empty()) break;
     // Deliberately after the pass: it may have posted work or made a frame due.
     // waitForWork returns at once when work is pending.
-    loop_->waitForWork(timeUntilNextFrame());
+    loop_->waitForWork(timeUntilNextPass());
   }
   running_ = false;
   return exitCode_;
@@ -82,6 +82,7 @@ void Application::step() {
   }
   platform_->pollEvents([this](const PlatformEvent& event) { deliver(event); });
   loop_->runPending();
+  passRan(loop_->clock().now());
   double now = loop_->clock().now();
   if (!windows_.empty() && frames_.due(now)) frame(now);
 }
@@ -90,6 +91,14 @@ double Application::timeUntilNextFrame() const {
   if (windows_.empty()) return -1;
   if (!framesStarted_) return 0;
   return frames_.timeUntilNext(loop_->clock().now());
+}
+
+double Application::timeUntilNextPass() const {
+  double frame = timeUntilNextFrame();
+  double work = timeUntilPassWork(loop_->clock().now());
+  if (frame < 0) return work;
+  if (work < 0) return frame;
+  return std::min(frame, work);
 }
 
 void Application::frame(double now) {

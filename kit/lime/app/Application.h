@@ -69,12 +69,15 @@ class Application {
   // left), and returns the loop's exit code.
   int exec();
 
-  // One pass of the loop without sleeping: platform events, posted work, then the
-  // frame if one is due. exec() repeats it; tests call it with a manual clock.
+  // One pass of the loop without sleeping: platform events, posted work, the
+  // layer's pass work (timers), then the frame if one is due. exec() repeats it; tests call it with a manual clock.
   void step();
   // How long the loop may sleep before the next frame: 0 when one is due, negative
   // when there are no frames.
   double timeUntilNextFrame() const;
+  // How long exec() sleeps after a pass: until the next frame or the next due pass
+  // work (a timer), whichever comes first; negative when there is neither.
+  double timeUntilNextPass() const;
 
   EventLoop& eventLoop() const { return *loop_; }
 
@@ -93,6 +96,12 @@ class Application {
   void frameRateChanged(ui::Window& window);
   // Makes the window object; the display layer makes its own kind here.
   virtual std::shared_ptr<ui::Window> makeWindow(const runtime::Dynamic& attributes);
+  // Once every pass, after posted work and before the frame: the display layer's
+  // timers tick here, so their ticks do not wait for frames.
+  virtual void passRan(double /*now*/) {}
+  // Milliseconds until the layer above has work for a pass (negative: none); the
+  // loop wakes for it as for a frame.
+  virtual double timeUntilPassWork(double /*now*/) const { return -1; }
 
   void deliver(const _internal::backend::PlatformEvent& event);
   void frame(double now);

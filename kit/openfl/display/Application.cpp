@@ -1,5 +1,7 @@
 #include "openfl/display/Application.h"
 
+#include <algorithm>
+
 #include "openfl/Lib.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Window.h"
@@ -7,12 +9,17 @@
 
 namespace openfl::display {
 
-Application::Application() {
-  Lib::current = std::make_shared<MovieClip>();
-  // Due timers tick once a frame, before the stages' frame work.
-  onUpdate.add([this](int) { utils::Timer::tickDue(eventLoop().clock().now()); }, false, 1);
-}
+Application::Application() { Lib::current = std::make_shared<MovieClip>(); }
 Application::~Application() = default;
+
+// Due timers tick on every pass of the loop, at most once each.
+void Application::passRan(double now) { utils::Timer::tickDue(now); }
+
+double Application::timeUntilPassWork(double now) const {
+  double due = utils::Timer::nextDue();
+  if (due < 0) return -1;
+  return std::max(0.0, due - now);
+}
 
 std::shared_ptr<lime::ui::Window> Application::makeWindow(const runtime::Dynamic& attributes) {
   return std::make_shared<Window>(*this, attributes);

@@ -13,6 +13,8 @@ class Application : public lime::app::Application {
 
  private:
   std::shared_ptr<lime::ui::Window> makeWindow(const runtime::Dynamic& attributes) override;
+  void passRan(double now) override;
+  double timeUntilPassWork(double now) const override;
 };
 
 }  // namespace openfl::display

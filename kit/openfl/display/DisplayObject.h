@@ -25,6 +25,7 @@ namespace openfl::display {
 
 class DisplayObjectContainer;
 class MovieClip;
+class SimpleButton;
 class Stage;
 
 class DisplayObject : public events::EventDispatcher {
@@ -72,11 +73,12 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorTransform concatenatedColorTransform() const;
 
   // Size in the parent's space, covering this object's drawing and all its children
-  // (hidden ones too). Setting it scales the object.
-  double width() const;
-  double height() const;
-  void setWidth(double width);
-  void setHeight(double height);
+  // (hidden ones too). Setting it scales the object; kinds with a box of their own
+  // (text fields) resize the box instead.
+  virtual double width() const;
+  virtual double height() const;
+  virtual void setWidth(double width);
+  virtual void setHeight(double height);
 
   // Bounds of the drawing and all children in the target's space (null: the root's).
   geom::Rectangle getBounds(const DisplayObject* targetCoordinateSpace) const;
@@ -90,6 +92,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual DisplayObjectContainer* asContainer() { return nullptr; }
   virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
   virtual MovieClip* asMovieClip() { return nullptr; }
+  virtual SimpleButton* asSimpleButton() { return nullptr; }
 
   // Bounds in local space: own drawing and children, hidden or not.
   virtual geom::Rectangle localBounds() const;
@@ -106,6 +109,7 @@ class DisplayObject : public events::EventDispatcher {
 
  private:
   friend class DisplayObjectContainer;
+  friend class SimpleButton;
   friend class Stage;
 
   // The matrix from scale, rotation and the position kept.

@@ -20,7 +20,43 @@ SimpleButton::SimpleButton(std::shared_ptr<DisplayObject> upState, std::shared_p
   addEventListener(MouseEvent::RELEASE_OUTSIDE, EventListener(this, &SimpleButton::onMouseUp));
 }
 
-SimpleButton::~SimpleButton() = default;
+SimpleButton::~SimpleButton() {
+  if (auto shown = shown_.lock()) shown->setStage(nullptr);
+}
+
+void SimpleButton::setStage(Stage* stage) {
+  DisplayObject::setStage(stage);
+  showCurrentState();
+}
+
+std::shared_ptr<DisplayObject> SimpleButton::showCurrentState() {
+  auto current = currentState();
+  auto before = shown_.lock();
+  if (before && before != current) before->setStage(nullptr);
+  if (current && current->stage() != stage()) current->setStage(stage());
+  shown_ = current;
+  return current;
+}
+
+void SimpleButton::onRollOver(events::Event&) {
+  over_ = true;
+  showCurrentState();
+}
+
+void SimpleButton::onRollOut(events::Event&) {
+  over_ = false;
+  showCurrentState();
+}
+
+void SimpleButton::onMouseDown(events::Event&) {
+  pressed_ = true;
+  showCurrentState();
+}
+
+void SimpleButton::onMouseUp(events::Event&) {
+  pressed_ = false;
+  showCurrentState();
+}
 
 std::shared_ptr<DisplayObject> SimpleButton::currentState() const {
   if (!enabled || !over_) return upState;

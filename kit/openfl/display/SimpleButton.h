@@ -6,6 +6,8 @@
 // "click" to the button.
 //
 // The states are not children: a renderer draws currentState() in the button's space.
+// The shown state is on the button's stage (it gets "enterFrame" and plays there);
+// the others are off it.
 
 #include <memory>
 
@@ -33,17 +35,26 @@ class SimpleButton : public InteractiveObject {
   // The state to draw now; may be null.
   std::shared_ptr<DisplayObject> currentState() const;
 
+  SimpleButton* asSimpleButton() override { return this; }
   geom::Rectangle localBounds() const override;
   bool hitTestLocal(double localX, double localY, bool shape) const override;
 
  private:
-  void onRollOver(events::Event&) { over_ = true; }
-  void onRollOut(events::Event&) { over_ = false; }
-  void onMouseDown(events::Event&) { pressed_ = true; }
-  void onMouseUp(events::Event&) { pressed_ = false; }
+  friend class Stage;
+
+  void setStage(Stage* stage) override;
+  // Puts currentState() on the button's stage and takes the one shown before off
+  // it. The states are plain fields, so the stage calls this each frame too.
+  std::shared_ptr<DisplayObject> showCurrentState();
+
+  void onRollOver(events::Event&);
+  void onRollOut(events::Event&);
+  void onMouseDown(events::Event&);
+  void onMouseUp(events::Event&);
 
   bool over_ = false;
   bool pressed_ = false;
+  std::weak_ptr<DisplayObject> shown_;
 };
 
 }  // namespace openfl::display

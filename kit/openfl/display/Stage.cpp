@@ -12,6 +12,7 @@
 #include "openfl/display/Window.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/events/UncaughtErrorEvent.h"
+#include "openfl/text/TextField.h"
 #include "runtime/Error.h"
 
 namespace openfl::display {
@@ -55,6 +56,43 @@ DisplayObject* deepestHit(DisplayObject& object, double localX, double localY, d
   return object.hitTestLocal(localX, localY, true) ? &object : nullptr;
 }
 
+// The window numbers keys as the platform does (SDL's key codes and modifier bits);
+// text fields take the display kit's numbers: upper-case letters, and the arrows,
+// Home, End and Delete at their own codes.
+constexpr int kScancodeKey = 1 << 30;
+constexpr int kShiftModifiers = 0x0003;    // left, right
+constexpr int kControlModifiers = 0x00C0;  // left, right
+
+unsigned displayKeyCode(int keyCode) {
+  if (keyCode >= 'a' && keyCode <= 'z') return unsigned(keyCode - 'a' + 'A');
+  switch (keyCode) {
+    case 127:
+      return text::TextField::DELETE;
+    case kScancodeKey | 0x4A:
+      return text::TextField::HOME;
+    case kScancodeKey | 0x4D:
+      return text::TextField::END;
+    case kScancodeKey | 0x4F:
+      return text::TextField::RIGHT;
+    case kScancodeKey | 0x50:
+      return text::TextField::LEFT;
+    case kScancodeKey | 0x51:
+      return text::TextField::DOWN;
+    case kScancodeKey | 0x52:
+      return text::TextField::UP;
+    case kScancodeKey | 0x58:  // the keypad's Enter
+      return text::TextField::ENTER;
+    default:
+      // Other keys without a character of their own have no code text fields use.
+      return (keyCode & kScancodeKey) ? 0 : unsigned(keyCode);
+  }
+}
+
+text::TextField* inputField(InteractiveObject* object) {
+  auto* field = dynamic_cast<text::TextField*>(object);
+  return field && field->type() == text::TextFieldType::INPUT ? field : nullptr;
+}
+
 bool showsHand(const InteractiveObject* target) {
   for (const DisplayObject* at = target; at; at = at->parent()) {
     if (auto* button = dynamic_cast<const SimpleButton*>(at)) {
@@ -88,6 +126,8 @@ void Stage::hookWindow(Window& window) {
   mouseUpHandle_ = window.onMouseUp.add([this](double x, double y, int button) {
     if (button == 0) onMouseButton(x, y, Press::UP);
   });
+  keyDownHandle_ = window.onKeyDown.add([this](int keyCode, int modifier) { onKeyDown(keyCode, modifier); });
+  textInputHandle_ = window.onTextInput.add([this](const std::string& text) { onTextInput(text); });
   resizeHandle_ = window.onResize.add([this](int, int) {
     guarded([this] {
       Event resize(Event::RESIZE);
@@ -104,6 +144,8 @@ void Stage::unhookWindow() {
   window_->onMouseDown.remove(mouseDownHandle_);
   window_->onMouseUp.remove(mouseUpHandle_);
   window_->onResize.remove(resizeHandle_);
+  window_->onKeyDown.remove(keyDownHandle_);
+  window_->onTextInput.remove(textInputHandle_);
   lastColor_ = window_->background();
   window_ = nullptr;
 }
@@ -114,6 +156,13 @@ std::uint32_t Stage::color() const { return window_ ? window_->background() : la
 void Stage::setColor(std::uint32_t color) {
   if (window_) window_->setBackground(color);
 }
+
+std::shared_ptr<InteractiveObject> Stage::focus() const {
+  auto focus = focus_.lock();
+  return focus && focus->stage() == this ? focus : nullptr;
+}
+
+void Stage::setFocus(std::shared_ptr<InteractiveObject> focus) { focus_ = focus; }
 
 void Stage::__handleError(std::exception_ptr error) {
   events::UncaughtErrorEvent event(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true, true, error);
@@ -159,6 +208,13 @@ void Stage::collect(DisplayObject& object, const std::function<bool(DisplayObjec
   for (const auto& child : container->children()) {
     if (wanted(*child)) into.push_back(child);
     collect(*child, wanted, into);
+    // A button's shown state is on the stage with it, though not its child.
+    if (auto* button = child->asSimpleButton()) {
+      if (auto state = button->showCurrentState()) {
+        if (wanted(*state)) into.push_back(state);
+        collect(*state, wanted, into);
+      }
+    }
   }
 }
 
@@ -180,7 +236,10 @@ void Stage::runFrame(int deltaTime) {
     objects.clear();
     collect(
         *this, [](DisplayObject& object) { return object.asMovieClip() != nullptr; }, objects);
-    for (const auto& object : objects) object->asMovieClip()->advance(deltaTime);
+    // A script of a clip run before may have taken a later one off this stage.
+    for (const auto& object : objects) {
+      if (object->stage() == this) object->asMovieClip()->advance(deltaTime);
+    }
     objects.clear();
     walk_.swap(objects);
   });
@@ -258,6 +317,16 @@ void Stage::onMouseButton(double x, double y, Press press) {
     auto target = hovered_.lock();
     if (!target) return;
     if (press == Press::DOWN) {
+      // A press on an input field gives it the keyboard, with the caret where it
+      // was pressed; a press anywhere else takes the keyboard from the field.
+      if (auto* field = inputField(target.get())) {
+        focus_ = target;
+        geom::Point local = field->globalToLocal({x, y});
+        std::size_t at = field->layout().indexAt(local.x, local.y);
+        field->setSelection(at, at);
+      } else if (inputField(focus().get())) {
+        focus_.reset();
+      }
       buttonDown_ = true;
       pressed_ = target;
       sendMouse(*target, MouseEvent::MOUSE_DOWN, x, y);
@@ -272,6 +341,24 @@ void Stage::onMouseButton(double x, double y, Press press) {
     } else if (pressed) {
       sendMouse(*pressed, MouseEvent::RELEASE_OUTSIDE, x, y, false);
     }
+  });
+}
+
+void Stage::onKeyDown(int keyCode, int modifier) {
+  guarded([&] {
+    auto focused = focus();
+    auto* field = inputField(focused.get());
+    if (!field) return;
+    unsigned code = displayKeyCode(keyCode);
+    if (code != 0) field->onKeyDown(code, modifier & kShiftModifiers, modifier & kControlModifiers);
+  });
+}
+
+void Stage::onTextInput(const std::string& text) {
+  guarded([&] {
+    // Held: a listener of the change may take the field off the list.
+    auto focused = focus();
+    if (auto* field = inputField(focused.get())) field->onTextInput(text);
   });
 }
 

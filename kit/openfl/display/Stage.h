@@ -6,7 +6,8 @@
 // Each frame: "enterFrame" to every display object on the stage (hidden ones too),
 // then every playing movie clip on it moves on by the elapsed time, then the draw.
 // Mouse input is hit-tested top-down through the list into mouse events for the
-// object under the pointer.
+// object under the pointer. Key presses and typed text go to the focused object: an
+// input text field takes focus when clicked.
 // Others may hold the stage longer than its window lives: the window lets go of
 // it first (detach), and from then on the stage is inert.
 
@@ -14,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lime/app/Event.h"
@@ -41,6 +43,10 @@ class Stage : public DisplayObjectContainer {
   // Once the window has gone the last colour stays and setting it does nothing.
   std::uint32_t color() const;
   void setColor(std::uint32_t color);
+
+  // The object that takes the keyboard: null when none, or once it has left this stage.
+  std::shared_ptr<InteractiveObject> focus() const;
+  void setFocus(std::shared_ptr<InteractiveObject> focus);
 
   // Frames seen so far (one per application frame).
   std::uint64_t frames() const { return frames_; }
@@ -77,6 +83,8 @@ class Stage : public DisplayObjectContainer {
                       std::vector<std::shared_ptr<DisplayObject>>& into);
   void onMouseMove(double x, double y);
   void onMouseButton(double x, double y, Press press);
+  void onKeyDown(int keyCode, int modifier);
+  void onTextInput(const std::string& text);
   // The object mouse input at the stage point goes to: the stage when nothing else.
   std::shared_ptr<InteractiveObject> mouseTarget(double x, double y);
   // Moves the pointer: out/over and roll events, the hand cursor.
@@ -91,11 +99,14 @@ class Stage : public DisplayObjectContainer {
   lime::app::Event<double, double, int>::Handle mouseDownHandle_ = 0;
   lime::app::Event<double, double, int>::Handle mouseUpHandle_ = 0;
   lime::app::Event<int, int>::Handle resizeHandle_ = 0;
+  lime::app::Event<int, int>::Handle keyDownHandle_ = 0;
+  lime::app::Event<const std::string&>::Handle textInputHandle_ = 0;
   std::uint64_t frames_ = 0;
   // Reused by each frame's walks.
   std::vector<std::shared_ptr<DisplayObject>> walk_;
   std::weak_ptr<InteractiveObject> hovered_;
   std::weak_ptr<InteractiveObject> pressed_;
+  std::weak_ptr<InteractiveObject> focus_;
   bool buttonDown_ = false;
   bool handShown_ = false;
 };

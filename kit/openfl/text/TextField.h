@@ -60,10 +60,10 @@ class TextField : public display::InteractiveObject {
   TextFormat getTextFormat(int beginIndex = -1, int endIndex = -1) const;
 
   // The field's box. Setting these changes the box, not the scale.
-  double width() const { return fieldWidth_ * scaleX(); }
-  double height() const { return fieldHeight_ * scaleY(); }
-  void setWidth(double width);
-  void setHeight(double height);
+  double width() const override { return fieldWidth_ * scaleX(); }
+  double height() const override { return fieldHeight_ * scaleY(); }
+  void setWidth(double width) override;
+  void setHeight(double height) override;
   // Where the text starts inside the box, before the gutter.
   geom::Point textOffset() const { return textOffset_; }
   void setTextOffset(double x, double y);

@@ -59,6 +59,13 @@ void Timer::tickDue(double now) {
   }
 }
 
+double Timer::nextDue() {
+  double earliest = -1;
+  for (Timer* timer : runningTimers())
+    if (earliest < 0 || timer->due_ < earliest) earliest = timer->due_;
+  return earliest;
+}
+
 void Timer::tick(double now) {
   // Held while its listeners run, when shared.
   auto hold = weak_from_this().lock();

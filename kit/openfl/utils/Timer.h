@@ -39,6 +39,8 @@ class Timer : public events::EventDispatcher {
 
   // Ticks every running timer that is due at `now`, once each.
   static void tickDue(double now);
+  // When the earliest running timer is due (kit clock); negative with none running.
+  static double nextDue();
   static double now();
   void tick(double now);
 

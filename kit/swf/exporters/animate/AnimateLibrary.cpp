@@ -18,6 +18,7 @@
 #include "openfl/text/StaticText.h"
 #include "openfl/text/TextField.h"
 #include "openfl/text/TextFormat.h"
+#include "openfl/utils/ClassLibraries.h"
 #include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
@@ -106,7 +107,7 @@ AnimateLibrary::AnimateLibrary(const std::vector<Dynamic>& libraryArgs)
   if (libraryArgs.size() < 2 || libraryArgs[1].isNull()) instanceID_ = id_;
 }
 
-AnimateLibrary::~AnimateLibrary() = default;
+AnimateLibrary::~AnimateLibrary() { openfl::utils::ClassLibraries::forget(this); }
 
 struct AnimateLibrary::StaticTextDrawing {
   Graphics graphics;
@@ -199,9 +200,16 @@ void AnimateLibrary::buildFromDescription(const Dynamic& description) {
     symbolsByClassName_.clear();
     bitmapSymbols_.clear();
     bitmapClassNames_.clear();
+    openfl::utils::ClassLibraries::forget(this);
     throw;
   }
   parsed_ = true;
+  // The display kit learns which classes this library makes; a library not held
+  // by a shared pointer has no handle to give out, so it is not recorded.
+  openfl::utils::ClassLibraries::forget(this);
+  if (auto self = std::static_pointer_cast<openfl::utils::AssetLibrary>(weak_from_this().lock())) {
+    for (const auto& [name, symbol] : symbolsByClassName_) openfl::utils::ClassLibraries::record(name, self);
+  }
 }
 
 std::shared_ptr<const AnimateSymbol> AnimateLibrary::symbol(int id) const {
