@@ -288,7 +288,9 @@ TEST_F(HandOverTest, TheDocumentGoesIntoTheFirstContainerOrANewClip) {
     auto container = std::dynamic_pointer_cast<openfl::display::DisplayObjectContainer>(holder);
     ASSERT_TRUE(container) << c.name;
     EXPECT_TRUE(std::dynamic_pointer_cast<DocumentClass>(container->getChildAt(0))) << c.name;
-    if (c.first) EXPECT_EQ(stage->getChildAt(0), c.first) << c.name;
+    if (c.first) {
+      EXPECT_EQ(stage->getChildAt(0), c.first) << c.name;
+    }
     EXPECT_EQ(events, std::vector<std::string>{"resize"}) << c.name;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Resize]"), 1) << c.name;
     events.clear();

@@ -23,9 +23,6 @@ void setMatrix(cairo_t* cr, const geom::Matrix& m) {
 
 bool invertible(const geom::Matrix& m) { return m.a * m.d - m.b * m.c != 0 && std::isfinite(m.a * m.d - m.b * m.c); }
 
-// How much the matrix enlarges, for lines that keep their thickness on screen.
-double scaleOf(const geom::Matrix& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
-
 void setRgb(cairo_t* cr, std::uint32_t rgb) {
   cairo_set_source_rgb(cr, double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0,
                        double(rgb & 0xFF) / 255.0);
