@@ -21,13 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bad input is reported by an error; that is the expected outcome, not a finding.
     return 0;
   }
-  std::size_t objects = 0;
+  // A description that parses keeps every timeline within the frame bound.
   for (const auto& [id, symbol] : library->symbols()) {
     if (auto* sprite = dynamic_cast<const AnimateSpriteSymbol*>(symbol.get())) {
-      for (const auto& frame : sprite->frames) objects += frame.objects.size();
+      if (sprite->frames.size() > 65535) __builtin_trap();
     }
   }
-  if (library->root() && library->root()->frames.size() > 65535) __builtin_trap();
-  (void)objects;
   return 0;
 }

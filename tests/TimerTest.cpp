@@ -112,6 +112,8 @@ TEST_F(TimerTest, ATimerGoneWhileRunningIsForgotten) {
     timer.start();
   }
   runUntil(100);  // the sanitizer build catches a touch of the gone timer
+  // Nothing is due any more: the loop sleeps until the next frame again.
+  EXPECT_DOUBLE_EQ(app.timeUntilNextPass(), app.timeUntilNextFrame());
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ class System {
 
   // Sends the application's exit event and ends the process with the code unless a
   // listener cancels it. The ending itself is the exit handler's: by default it
-  // closes the platform (windows, SDL) and calls std::exit. Should a handler return
+  // closes the platform (windows, SDL), flushes the standard streams and calls
+  // std::_Exit, leaving loading work that still runs unjoined. Should a handler return
   // (tests observe exits that way), the running loop stops and exec() returns code.
   static void exit(int code);
 

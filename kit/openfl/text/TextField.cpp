@@ -63,7 +63,11 @@ void TextField::replaceText(std::size_t beginIndex, std::size_t endIndex, std::s
   replace(beginIndex, endIndex, withLineBreaks(decodeUtf8(text)), defaultTextFormat_);
 }
 
-void TextField::setDefaultTextFormat(const TextFormat& format) { defaultTextFormat_.apply(format); }
+void TextField::setDefaultTextFormat(const TextFormat& format) {
+  defaultTextFormat_.apply(format);
+  // The default format is the paragraphs' base format: the layout changes with it.
+  invalidate();
+}
 
 void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endIndex) {
   std::size_t begin = beginIndex < 0 ? 0 : std::size_t(beginIndex);

@@ -55,7 +55,7 @@ void Timer::tickDue(double now) {
   for (Timer* timer : timers) {
     const auto& current = runningTimers();
     if (std::find(current.begin(), current.end(), timer) == current.end()) continue;
-    if (now >= timer->due_) timer->tick(now);
+    if (now >= timer->due_) timer->tick();
   }
 }
 
@@ -66,7 +66,7 @@ double Timer::nextDue() {
   return earliest;
 }
 
-void Timer::tick(double now) {
+void Timer::tick() {
   // Held while its listeners run, when shared.
   auto hold = weak_from_this().lock();
   due_ += delay_;

@@ -42,7 +42,7 @@ class Timer : public events::EventDispatcher {
   // When the earliest running timer is due (kit clock); negative with none running.
   static double nextDue();
   static double now();
-  void tick(double now);
+  void tick();
 
   double delay_;
   int repeatCount_;
