@@ -61,12 +61,12 @@ def build(root):
     serial = SERIAL_BASE
     for name, maker in sound.MUSIC.items():
         asset_id = f"data/audio/{name}.ogg"
-        sound.encode(maker(), os.path.join(root, asset_id), serial)
+        sound.encode(maker(), os.path.join(root, asset_id), serial, sound.MUSIC_PEAK)
         entries.append((asset_id, "MUSIC"))
         serial += 1
     for number, maker in enumerate(sound.EFFECTS):
         asset_id = f"data/audio/vesk[{number}].ogg"
-        sound.encode(maker(), os.path.join(root, asset_id), serial)
+        sound.encode(maker(), os.path.join(root, asset_id), serial, sound.EFFECT_PEAK)
         entries.append((asset_id, "SOUND"))
         serial += 1
     write(os.path.join(root, "manifest", "default.json"), manifest(root, entries))

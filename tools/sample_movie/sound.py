@@ -101,11 +101,17 @@ class Track:
             values.append(gain * envelope * (math.sin(2 * math.pi * frequency * bend * t) + 0.5 * smoothed))
         self.add(start, values)
 
-    def pcm(self, peak=0.8):
-        """16-bit samples, scaled so the loudest reaches `peak` of full scale."""
+    def pcm(self, peak):
+        """16-bit samples, scaled so the loudest reaches `peak` of full scale. A track
+        that does not loop fades out over its last 30 ms, so it ends without a click."""
         loudest = max(1e-9, max(abs(v) for v in self.samples))
         scale = peak * 32767 / loudest
-        return struct.pack(f"<{len(self.samples)}h", *(int(round(v * scale)) for v in self.samples))
+        samples = list(self.samples)
+        if not self.wrap:
+            fade = min(len(samples), int(0.03 * RATE))
+            for i in range(fade):
+                samples[-1 - i] *= i / fade
+        return struct.pack(f"<{len(samples)}h", *(int(round(v * scale)) for v in samples))
 
 
 def dawn():
@@ -177,7 +183,7 @@ def sparkle():
     return track
 
 
-def encode(track, path, serial):
+def encode(track, path, serial, peak):
     """Writes the track as Ogg Vorbis at `path`, through a WAV file and oggenc."""
     if shutil.which("oggenc") is None:
         raise SystemExit("make_sample_movie: oggenc is missing (Debian package vorbis-tools)")
@@ -187,11 +193,14 @@ def encode(track, path, serial):
             out.setnchannels(1)
             out.setsampwidth(2)
             out.setframerate(RATE)
-            out.writeframes(track.pcm())
+            out.writeframes(track.pcm(peak))
         # A fixed serial number keeps the stream's bytes the same from run to run.
         subprocess.run(["oggenc", "-Q", "-q", QUALITY, "--serial", str(serial), "-o", path, source], check=True)
 
 
-# Music by file stem, effects by number: the clip data names them so.
+# Music by file stem, effects by number: the clip data names them so. The music
+# stays a little below the effects, which ride over it.
+MUSIC_PEAK = 0.6
+EFFECT_PEAK = 0.85
 MUSIC = {"dawn": dawn, "night": night}
 EFFECTS = [chirp, chime, owl, sparkle]
