@@ -41,7 +41,8 @@ def nightfall(placement):
 
 def four_point_star(size):
     r, s = size, size * 0.28
-    return Drawing().fill(0xFFFFFF, 1).polygon([(0, -r), (s, -s), (r, 0), (s, s), (0, r), (-s, s), (-r, 0), (-s, -s)]).end()
+    points = [(0, -r), (s, -s), (r, 0), (s, s), (0, r), (-s, s), (-r, 0), (-s, -s)]
+    return Drawing().fill(0xFFFFFF, 1).polygon(points).end()
 
 
 def build_sky(lib, movie):
@@ -63,7 +64,7 @@ def build_sky(lib, movie):
     twinkle = Timeline(48)
     for i, group in enumerate(groups):
         p = twinkle.place(group, i + 1, state={"alpha": 1.0})
-        p.key(8 + 16 * i, alpha=0.35).key(24 + 16 * i if 24 + 16 * i <= 48 else 48, alpha=1.0)
+        p.key(8 + 16 * i, alpha=0.35).key(min(24 + 16 * i, 48), alpha=1.0)
     field = lib.sprite(twinkle, class_name="StarField")
     movie.place(field, 5, start=105, name="stars", state={"alpha": 0.0}, blendMode="add").key(140, alpha=1.0)
 
