@@ -22,6 +22,7 @@
 #include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
+#include "runtime/TextScan.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
 #include "swf/exporters/animate/AnimateButtonSymbol.h"
 #include "swf/exporters/animate/AnimateDynamicTextSymbol.h"
@@ -70,25 +71,6 @@ using namespace openfl::display;
 template <class Enum>
 Enum codeOf(int code, std::initializer_list<Enum> values, Enum fallback) {
   return code >= 0 && std::size_t(code) < values.size() ? values.begin()[code] : fallback;
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 // The symbol ids a timeline places.
@@ -440,7 +422,7 @@ const AnimateLibrary::StaticTextDrawing& AnimateLibrary::staticTextDrawing(const
     const double scale = record.fontHeight / 20 / 1024;
     for (std::size_t k = 0; k < record.glyphs->size(); ++k) {
       const auto glyph = std::size_t((*record.glyphs)[k]);
-      if (glyph < font->codes.size()) appendUtf8(drawing->text, std::uint32_t(font->codes[glyph]));
+      if (glyph < font->codes.size()) runtime::detail::appendUtf8(drawing->text, char32_t(font->codes[glyph]));
       if (glyph < font->glyphs->size() && (*font->glyphs)[glyph]) {
         auto x = [&](double v) { return penX + scale * v; };
         auto y = [&](double v) { return penY + scale * v; };
