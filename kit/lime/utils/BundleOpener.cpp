@@ -6,21 +6,11 @@
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/LoadMessages.h"
 #include "lime/utils/LoadWork.h"
 #include "runtime/Error.h"
 
 namespace lime::utils {
-
-namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string withCause(std::string message, const std::string& cause) {
-  if (!cause.empty()) message += ": " + cause;
-  return message;
-}
-
-}  // namespace
 
 // The steps, each on the thread its driver gives it.
 class BundleOpener::Steps {
