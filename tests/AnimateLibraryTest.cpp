@@ -135,7 +135,7 @@ TEST(AnimateLibraryDescription, FramesAndFrameObjects) {
   ASSERT_TRUE(o.filters);
   EXPECT_EQ(o.filters->size(), 1u);
   EXPECT_EQ(o.visible, false);
-  EXPECT_EQ(o.blendMode, "screen");
+  EXPECT_EQ(o.blendMode, openfl::display::BlendMode::SCREEN);
   EXPECT_EQ(o.cacheAsBitmap, true);
   const auto& defaults = sprite->frames[1].objects[1];
   EXPECT_EQ(defaults.type, 0);
