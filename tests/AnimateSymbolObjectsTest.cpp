@@ -156,6 +156,36 @@ TEST(AnimateSymbolObjects, StaticTextsDrawTheirGlyphsInTheRecordsColour) {
   }
 }
 
+// A glyph's LineStyle acts as in a shape: every operand counts, not only the
+// thickness, colour and alpha.
+TEST(AnimateSymbolObjects, GlyphsAndShapesStyleTheirLinesAlike) {
+  const std::string commands = "[6, 2, 255, 0.5, true, 1, 2, 1, 5, 8, 0, 0, 7, 1024, 0]";
+  auto library = parsed(R"({"symbols": [{"type": 4, "id": 4, "commands": )" + commands +
+                        R"(}, {"type": 3, "id": 3, "codes": [65], "glyphs": [)" + commands +
+                        R"(]}, {"type": 6, "id": 6, "matrix": [1, 0, 0, 1, 0, 0], "records": [{"fontID": 3,
+                        "fontHeight": 400, "glyphs": [0], "advances": [0]}]}]})");
+  auto strokeOf = [&](int id) {
+    auto object = library->createDisplayObject(id);
+    const Graphics& graphics = id == 4 ? std::dynamic_pointer_cast<Shape>(object)->graphics()
+                                       : std::dynamic_pointer_cast<openfl::text::StaticText>(object)->graphics();
+    EXPECT_EQ(graphics.parts().size(), 1u);
+    auto* part = graphics.parts().empty() ? nullptr : std::get_if<GraphicsStrokePart>(&graphics.parts()[0]);
+    return part ? part->stroke : GraphicsStroke{};
+  };
+  for (int id : {4, 6}) {
+    SCOPED_TRACE(id);
+    const GraphicsStroke stroke = strokeOf(id);
+    EXPECT_EQ(stroke.thickness, 2);
+    EXPECT_EQ(stroke.color, 0xFFu);
+    EXPECT_EQ(stroke.alpha, 0.5);
+    EXPECT_TRUE(stroke.pixelHinting);
+    EXPECT_EQ(stroke.scaleMode, LineScaleMode::NONE);
+    EXPECT_EQ(stroke.caps, CapsStyle::SQUARE);
+    EXPECT_EQ(stroke.joints, JointStyle::MITER);
+    EXPECT_EQ(stroke.miterLimit, 5);
+  }
+}
+
 TEST(AnimateSymbolObjects, ShapesAreDrawnOnceAndCopied) {
   auto library = parsed(R"({"symbols": [{"type": 4, "id": 4,
       "commands": [1, 16711680, 1, 8, 200, 400, 7, 410, 400, 7, 410, 10, 5, 6, 2, 0, 1, false, 2, 1, 2, 3, 8, 0, 0, 7, 20, 0]}]})");
