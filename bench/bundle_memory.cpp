@@ -56,7 +56,7 @@ void open(benchmark::State& state, bool streamed) {
   const std::string path = writeBundle(streamed);
   const long before = peakKiB();
   for (auto _ : state) {
-    auto bundle = lime::utils::AssetBundle::fromFile(path);
+    auto bundle = lime::utils::AssetBundle::fromBytes(*lime::utils::readFile(path));
     if (!bundle || bundle->data.at("zeros.bin")->size() != kInflated) state.SkipWithError("not read");
   }
   const long after = peakKiB();
