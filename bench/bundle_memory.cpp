@@ -1,13 +1,14 @@
 // Peak memory of opening a bundle whose one entry inflates to 256 MiB (zeros, a few
-// hundred KiB deflated), against the process's own peak just before: the ratio of
-// the growth to the entry's inflated size. Run one layout per process
-// (--benchmark_filter), since the peak only ever grows:
-//   bench_bundle_memory --benchmark_filter=Sized     (sizes in the local header)
-//   bench_bundle_memory --benchmark_filter=Streamed  (sizes only in the descriptor)
+// hundred KiB deflated), against the peak just before: the ratio of the growth to
+// the entry's inflated size. A process's peak only ever grows, so each case opens
+// its bundle in a child process of its own and reports that child's peaks.
+//   Sized     (sizes in the local header)
+//   Streamed  (sizes only in the descriptor)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,18 +53,45 @@ std::string writeBundle(bool streamed) {
   return path;
 }
 
+// The peaks before and after the opening, in KiB, as the child measured them.
+struct Peaks {
+  long before = 0;
+  long after = 0;
+  bool read = false;
+};
+
+// Opens the bundle in a child process; its peaks, or none read when it failed.
+Peaks openInChild(const std::string& path) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    Peaks peaks;
+    peaks.before = peakKiB();
+    auto bundle = lime::utils::AssetBundle::fromBytes(*lime::utils::readFile(path));
+    peaks.after = peakKiB();
+    peaks.read = bundle && bundle->data.at("zeros.bin")->size() == kInflated;
+    const bool written = write(fds[1], &peaks, sizeof peaks) == ssize_t(sizeof peaks);
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  Peaks peaks;
+  if (child < 0 || read(fds[0], &peaks, sizeof peaks) != ssize_t(sizeof peaks)) peaks = {};
+  close(fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return peaks;
+}
+
 void open(benchmark::State& state, bool streamed) {
   const std::string path = writeBundle(streamed);
-  const long before = peakKiB();
-  for (auto _ : state) {
-    auto bundle = lime::utils::AssetBundle::fromFile(path);
-    if (!bundle || bundle->data.at("zeros.bin")->size() != kInflated) state.SkipWithError("not read");
-  }
-  const long after = peakKiB();
-  state.counters["base_MiB"] = double(before) / 1024;
-  state.counters["peak_MiB"] = double(after) / 1024;
-  state.counters["growth_per_inflated"] = double(after - before) * 1024 / double(kInflated);
+  Peaks peaks;
+  for (auto _ : state) peaks = openInChild(path);
   std::remove(path.c_str());
+  if (!peaks.read) return state.SkipWithError("not read");
+  state.counters["base_MiB"] = double(peaks.before) / 1024;
+  state.counters["peak_MiB"] = double(peaks.after) / 1024;
+  state.counters["growth_per_inflated"] = double(peaks.after - peaks.before) * 1024 / double(kInflated);
 }
 
 void Sized(benchmark::State& state) { open(state, false); }

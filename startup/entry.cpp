@@ -1,8 +1,6 @@
 // The process entry: hands control to the start-up class and turns an error that
 // escapes into the "Error" box and exit code -1.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -39,16 +37,6 @@ int fail(lime::system::System::EntryKey key, const std::string& text) {
   return -1;
 }
 
-// Ends the process the way System::exit does: loading work still running on the
-// kit's workers is abandoned rather than joined by static destructors.
-[[noreturn]] void endProcess(int code) {
-  // Only the standard streams: flushing every stream would wait for the lock of a
-  // file that a worker holds while it reads.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(code);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,5 +57,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     code = fail({}, "Unknown error");
   }
-  endProcess(code);
+  // Loading work still running on the kit's workers is abandoned, not joined by
+  // static destructors.
+  lime::system::System::endProcess({}, code);
 }

@@ -9,6 +9,7 @@
 #include "openfl/display/MovieClip.h"
 #include "openfl/utils/Assets.h"
 #include "openfl/utils/ClassLibraries.h"
+#include "support/AnimateFixtures.h"
 #include "support/Errors.h"
 #include "support/RegistryFixtures.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
@@ -23,14 +24,9 @@
 
 using namespace swf::exporters::animate;
 using lime::utils::Assets;
+using vesk::test::parsedLibrary;
 
 namespace {
-
-std::shared_ptr<AnimateLibrary> parsed(const std::string& description) {
-  auto library = std::make_shared<AnimateLibrary>(std::vector<runtime::Dynamic>{"d.json"});
-  library->parseDescription(description);
-  return library;
-}
 
 template <class T>
 const T* symbolAs(const AnimateLibrary& library, int id) {
@@ -38,7 +34,7 @@ const T* symbolAs(const AnimateLibrary& library, int id) {
 }
 
 TEST(AnimateLibraryDescription, MapsSymbolsByIdClassNameAndPosition) {
-  auto library = parsed(R"({"version": 1, "frameRate": 24.5, "root": 3, "symbols": [
+  auto library = parsedLibrary(R"({"version": 1, "frameRate": 24.5, "root": 3, "symbols": [
       {"id": 10, "className": "Pic", "path": "a.png"},
       null,
       {"type": 7, "id": 11},
@@ -75,7 +71,7 @@ TEST(AnimateLibraryDescription, MapsSymbolsByIdClassNameAndPosition) {
 
 TEST(AnimateLibraryDescription, TheDisplayKitLearnsWhichLibraryEachClassBelongsTo) {
   using openfl::utils::ClassLibraries;
-  auto first = parsed(R"({"symbols": [{"id": 1, "className": "Owned.Pic", "path": "a.png"},
+  auto first = parsedLibrary(R"({"symbols": [{"id": 1, "className": "Owned.Pic", "path": "a.png"},
       {"type": 5, "id": 2, "className": "Owned.Clip", "frames": []},
       {"type": 1, "id": 3, "className": "Shared.Button"}]})");
   EXPECT_EQ(ClassLibraries::libraryOf("Owned.Pic"), first);
@@ -84,7 +80,7 @@ TEST(AnimateLibraryDescription, TheDisplayKitLearnsWhichLibraryEachClassBelongsT
   EXPECT_EQ(ClassLibraries::libraryOf("Nobody"), nullptr);
 
   // A later library that names the same class takes it; the first keeps the rest.
-  auto second = parsed(R"({"symbols": [{"type": 1, "id": 9, "className": "Shared.Button"}]})");
+  auto second = parsedLibrary(R"({"symbols": [{"type": 1, "id": 9, "className": "Shared.Button"}]})");
   EXPECT_EQ(ClassLibraries::libraryOf("Shared.Button"), second);
   EXPECT_EQ(ClassLibraries::libraryOf("Owned.Pic"), first);
 
@@ -96,17 +92,18 @@ TEST(AnimateLibraryDescription, RootIsAPositionNotAnId) {
   const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 7}, {"7", -1}, {"1.8", 7}, {"\"1\"", 0}};
   for (const auto& [root, expected] : cases) {
     SCOPED_TRACE(root);
-    auto library = parsed(std::string(R"({"root": )") + root +
-                          R"(, "symbols": [{"type": 5, "id": 9, "frames": []}, {"type": 5, "id": 7, "frames": []}]})");
+    auto library =
+        parsedLibrary(std::string(R"({"root": )") + root +
+                      R"(, "symbols": [{"type": 5, "id": 9, "frames": []}, {"type": 5, "id": 7, "frames": []}]})");
     EXPECT_EQ(library->root() ? library->root()->id : -1, expected == 0 ? 9 : expected);
   }
-  auto noSprite = parsed(R"({"symbols": [{"id": 1, "path": "x.png"}]})");
+  auto noSprite = parsedLibrary(R"({"symbols": [{"id": 1, "path": "x.png"}]})");
   EXPECT_FALSE(noSprite->root());
   EXPECT_EQ(noSprite->frameRate(), 0);
 }
 
 TEST(AnimateLibraryDescription, FramesAndFrameObjects) {
-  auto library = parsed(R"({"symbols": [{"type": 5, "id": 1, "scale9Grid": [20, 40, 200, 100], "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 5, "id": 1, "scale9Grid": [20, 40, 200, 100], "frames": [
       {"label": "a", "labels": ["b", "c"], "scriptSource": "stop();"},
       {"labels": ["b", "c"], "objects": [
         {"type": 1, "id": 3, "symbol": 4, "depth": 5.5, "clipDepth": 9, "name": "n",
@@ -135,7 +132,7 @@ TEST(AnimateLibraryDescription, FramesAndFrameObjects) {
   ASSERT_TRUE(o.filters);
   EXPECT_EQ(o.filters->size(), 1u);
   EXPECT_EQ(o.visible, false);
-  EXPECT_EQ(o.blendMode, "screen");
+  EXPECT_EQ(o.blendMode, openfl::display::BlendMode::SCREEN);
   EXPECT_EQ(o.cacheAsBitmap, true);
   const auto& defaults = sprite->frames[1].objects[1];
   EXPECT_EQ(defaults.type, 0);
@@ -149,7 +146,7 @@ TEST(AnimateLibraryDescription, FramesAndFrameObjects) {
 }
 
 TEST(AnimateLibraryDescription, TextFontShapeAndButtonRecords) {
-  auto library = parsed(R"({"symbols": [
+  auto library = parsedLibrary(R"({"symbols": [
       {"type": 2, "id": 1, "rect": [-40, 20, 2000, 410], "fontHeight": 250, "color": 4294901760, "align": "left",
        "leftMargin": 210, "rightMargin": 30, "indent": -30, "leading": 45, "border": true, "selectable": true,
        "text": "<b>x</b>", "html": true, "fontName": "Arial", "fontID": 3},
@@ -250,14 +247,14 @@ TEST(AnimateLibraryDescription, MalformedDescriptionsRaiseWithWhatIsWrong) {
 TEST(AnimateLibraryDescription, ATimelineOfMoreFramesThanTheFormatHoldsIsRefused) {
   std::string frames = "{}";
   for (std::size_t i = 1; i <= AnimateRecordReader::kMaxFrames; ++i) frames += ",{}";
-  EXPECT_EQ(errorOf([&] { parsed(R"({"symbols": [{"type": 5, "id": 2, "frames": [)" + frames + "]}]}"); }),
+  EXPECT_EQ(errorOf([&] { parsedLibrary(R"({"symbols": [{"type": 5, "id": 2, "frames": [)" + frames + "]}]}"); }),
             "Sprite symbol 2 has 65536 frames; a timeline holds at most 65535");
   // One fewer is a timeline.
   frames.resize(frames.size() - 3);
-  EXPECT_EQ(
-      symbolAs<AnimateSpriteSymbol>(*parsed(R"({"symbols": [{"type": 5, "id": 2, "frames": [)" + frames + "]}]}"), 2)
-          ->frames.size(),
-      AnimateRecordReader::kMaxFrames);
+  EXPECT_EQ(symbolAs<AnimateSpriteSymbol>(
+                *parsedLibrary(R"({"symbols": [{"type": 5, "id": 2, "frames": [)" + frames + "]}]}"), 2)
+                ->frames.size(),
+            AnimateRecordReader::kMaxFrames);
 }
 
 // Bundles loaded through the registry and on their own.
@@ -265,11 +262,7 @@ class AnimateLibraryLoad : public registrytest::RegistryTest {
  protected:
   std::string fixtureBundle(bool stored = false) {
     std::string out = dir / (stored ? "lib/stored.zip" : "lib/vesk.zip");
-    std::string command = vesk::test::python() + " " +
-                          vesk::test::shellQuote(std::string(VESK_TOOLS_DIR) + "/animate_fixture.py") + " " +
-                          vesk::test::shellQuote(out) + (stored ? " --stored" : "");
-    std::filesystem::create_directories(dir / "lib");
-    vesk::test::runOrThrow(command);
+    vesk::test::writeAnimateFixture(out, stored);
     return out;
   }
 };

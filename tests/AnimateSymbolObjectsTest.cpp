@@ -13,26 +13,22 @@
 #include "openfl/text/Font.h"
 #include "openfl/text/StaticText.h"
 #include "openfl/text/TextField.h"
+#include "support/AnimateFixtures.h"
 #include "support/RegistryFixtures.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
 
 using namespace swf::exporters::animate;
+using vesk::test::parsedLibrary;
 using namespace openfl::display;
 using openfl::text::TextField;
 using openfl::text::TextFormatAlign;
 
 namespace {
 
-std::shared_ptr<AnimateLibrary> parsed(const std::string& description) {
-  auto library = std::make_shared<AnimateLibrary>(std::vector<runtime::Dynamic>{"d.json"});
-  library->parseDescription(description);
-  return library;
-}
-
 std::shared_ptr<TextField> fieldOf(const std::string& record) {
-  auto library = parsed(R"({"symbols": [{"type": 3, "id": 9, "ascent": 20480, "descent": 5120},
-      {"type": 2, "id": 1, )" +
-                        record + "}]}");
+  auto library = parsedLibrary(R"({"symbols": [{"type": 3, "id": 9, "ascent": 20480, "descent": 5120},
+      {"type": 2, "id": 1, )" + record +
+                               "}]}");
   return std::dynamic_pointer_cast<TextField>(library->createDisplayObject(1));
 }
 
@@ -134,9 +130,10 @@ TEST(AnimateSymbolObjects, StaticTextsDrawTheirGlyphsInTheRecordsColour) {
       {"", 0xFFFFFF, 0}, {R"("color": 4278190080, )", 0, 1}, {R"("color": 2164195328, )", 0xFF0000, 128.0 / 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.colour);
-    auto library = parsed(R"({"symbols": [)" + font + R"(, {"type": 6, "id": 6, "matrix": [1, 0, 0, 1, 200, 400],
+    auto library =
+        parsedLibrary(R"({"symbols": [)" + font + R"(, {"type": 6, "id": 6, "matrix": [1, 0, 0, 1, 200, 400],
         "records": [{"fontID": 3, )" +
-                          c.colour + R"("fontHeight": 400, "glyphs": [0, 1, 0], "advances": [400, 200, 0]}]}]})");
+                      c.colour + R"("fontHeight": 400, "glyphs": [0, 1, 0], "advances": [400, 200, 0]}]}]})");
     auto text = std::dynamic_pointer_cast<openfl::text::StaticText>(library->createDisplayObject(6));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "ABA");
@@ -156,8 +153,38 @@ TEST(AnimateSymbolObjects, StaticTextsDrawTheirGlyphsInTheRecordsColour) {
   }
 }
 
+// A glyph's LineStyle acts as in a shape: every operand counts, not only the
+// thickness, colour and alpha.
+TEST(AnimateSymbolObjects, GlyphsAndShapesStyleTheirLinesAlike) {
+  const std::string commands = "[6, 2, 255, 0.5, true, 1, 2, 1, 5, 8, 0, 0, 7, 1024, 0]";
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 4, "commands": )" + commands +
+                               R"(}, {"type": 3, "id": 3, "codes": [65], "glyphs": [)" + commands +
+                               R"(]}, {"type": 6, "id": 6, "matrix": [1, 0, 0, 1, 0, 0], "records": [{"fontID": 3,
+                        "fontHeight": 400, "glyphs": [0], "advances": [0]}]}]})");
+  auto strokeOf = [&](int id) {
+    auto object = library->createDisplayObject(id);
+    const Graphics& graphics = id == 4 ? std::dynamic_pointer_cast<Shape>(object)->graphics()
+                                       : std::dynamic_pointer_cast<openfl::text::StaticText>(object)->graphics();
+    EXPECT_EQ(graphics.parts().size(), 1u);
+    auto* part = graphics.parts().empty() ? nullptr : std::get_if<GraphicsStrokePart>(&graphics.parts()[0]);
+    return part ? part->stroke : GraphicsStroke{};
+  };
+  for (int id : {4, 6}) {
+    SCOPED_TRACE(id);
+    const GraphicsStroke stroke = strokeOf(id);
+    EXPECT_EQ(stroke.thickness, 2);
+    EXPECT_EQ(stroke.color, 0xFFu);
+    EXPECT_EQ(stroke.alpha, 0.5);
+    EXPECT_TRUE(stroke.pixelHinting);
+    EXPECT_EQ(stroke.scaleMode, LineScaleMode::NONE);
+    EXPECT_EQ(stroke.caps, CapsStyle::SQUARE);
+    EXPECT_EQ(stroke.joints, JointStyle::MITER);
+    EXPECT_EQ(stroke.miterLimit, 5);
+  }
+}
+
 TEST(AnimateSymbolObjects, ShapesAreDrawnOnceAndCopied) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 4,
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 4,
       "commands": [1, 16711680, 1, 8, 200, 400, 7, 410, 400, 7, 410, 10, 5, 6, 2, 0, 1, false, 2, 1, 2, 3, 8, 0, 0, 7, 20, 0]}]})");
   auto first = std::dynamic_pointer_cast<Shape>(library->createDisplayObject(4));
   ASSERT_TRUE(first);
@@ -177,9 +204,7 @@ class AnimateSymbolBundle : public registrytest::RegistryTest {};
 
 TEST_F(AnimateSymbolBundle, BitmapsButtonsAndBitmapFillsUseTheBundlesPictures) {
   std::string bundle = dir / "vesk.zip";
-  vesk::test::runOrThrow(vesk::test::python() + " " +
-                         vesk::test::shellQuote(std::string(VESK_TOOLS_DIR) + "/animate_fixture.py") + " " +
-                         vesk::test::shellQuote(bundle));
+  vesk::test::writeAnimateFixture(bundle);
   auto future = AnimateLibrary::loadFromFile(bundle);
   settle(future);
   ASSERT_TRUE(future.isComplete());

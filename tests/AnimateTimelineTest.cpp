@@ -10,6 +10,7 @@
 #include "openfl/display/Shape.h"
 #include "openfl/filters/BlurFilter.h"
 #include "runtime/Dynamic.h"
+#include "support/AnimateFixtures.h"
 #include "support/RegistryFixtures.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
 #include "swf/exporters/animate/AnimateTimeline.h"
@@ -17,14 +18,9 @@
 using namespace swf::exporters::animate;
 using openfl::display::DisplayObject;
 using openfl::display::MovieClip;
+using vesk::test::parsedLibrary;
 
 namespace {
-
-std::shared_ptr<AnimateLibrary> parsed(const std::string& description) {
-  auto library = std::make_shared<AnimateLibrary>(std::vector<runtime::Dynamic>{"d.json"});
-  library->parseDescription(description);
-  return library;
-}
 
 std::optional<int> depthIn(const MovieClip& clip, const DisplayObject& object) {
   auto* timeline = dynamic_cast<const AnimateTimeline*>(clip.timeline());
@@ -60,10 +56,7 @@ class AnimateTimelineFixture : public registrytest::RegistryTest {};
 // frames say up to there.
 TEST_F(AnimateTimelineFixture, TheRootTimelineShowsWhatItsFramesSay) {
   std::string bundle = dir / "lib/vesk.zip";
-  std::filesystem::create_directories(dir / "lib");
-  vesk::test::runOrThrow(vesk::test::python() + " " +
-                         vesk::test::shellQuote(std::string(VESK_TOOLS_DIR) + "/animate_fixture.py") + " " +
-                         vesk::test::shellQuote(bundle));
+  vesk::test::writeAnimateFixture(bundle);
   lime::utils::Assets::bundlePaths["vesk"] = bundle;
   auto library = std::dynamic_pointer_cast<AnimateLibrary>(loaded(lime::utils::Assets::loadLibrary("vesk")));
   ASSERT_TRUE(library);
@@ -120,7 +113,7 @@ TEST_F(AnimateTimelineFixture, TheRootTimelineShowsWhatItsFramesSay) {
 
 TEST(AnimateTimeline, APlacementLivesFromItsPlaceToItsRemoval) {
   // p1 placed on 1 (x 1), moved on 5 (x 5), removed on 9.
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
       {"objects": [{"id": 1, "symbol": 1, "depth": 1, "name": "p", "matrix": [1, 0, 0, 1, 20, 0],
                     "colorTransform": [20, 20, 20, 10, 0, 0, 0, 0]}]},
       {}, {}, {},
@@ -147,7 +140,7 @@ TEST(AnimateTimeline, APlacementLivesFromItsPlaceToItsRemoval) {
 }
 
 TEST(AnimateTimeline, PlacementsOfOneSymbolAtOneDepthShareTheirObject) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
       {"objects": [{"id": 1, "symbol": 1, "depth": 2, "name": "a"}, {"id": 3, "symbol": 1, "depth": 3, "name": "c"}]},
       {"objects": [{"type": 2, "id": 1}, {"id": 2, "symbol": 1, "depth": 2, "name": "b"}]},
       {"objects": [{"id": 4, "symbol": 99, "depth": 5}, {"type": 1, "id": 4, "name": "ghost"}]}]}], "root": 1})");
@@ -161,7 +154,7 @@ TEST(AnimateTimeline, PlacementsOfOneSymbolAtOneDepthShareTheirObject) {
 }
 
 TEST(AnimateTimeline, MasksCoverTheDepthsUpToTheirClipDepth) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
       {"objects": [{"id": 1, "symbol": 1, "depth": 1, "clipDepth": 3, "name": "m"},
                    {"id": 2, "symbol": 1, "depth": 2, "name": "two"}, {"id": 3, "symbol": 1, "depth": 3, "name": "three"},
                    {"id": 4, "symbol": 1, "depth": 4, "name": "four"}, {"id": 5, "symbol": 1, "depth": 0, "name": "zero"}]},
@@ -173,7 +166,7 @@ TEST(AnimateTimeline, MasksCoverTheDepthsUpToTheirClipDepth) {
 }
 
 TEST(AnimateTimeline, ChildrenAddedByCodeStayAboveTheTimelines) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
       {"objects": [{"id": 1, "symbol": 1, "depth": 5, "name": "five"}]},
       {"objects": [{"id": 2, "symbol": 1, "depth": 1, "name": "one"}]}]}], "root": 1})");
   auto clip = library->getMovieClip("");
@@ -187,7 +180,7 @@ TEST(AnimateTimeline, ChildrenAddedByCodeStayAboveTheTimelines) {
 }
 
 TEST(AnimateTimeline, ARemovedClipStartsOverPlayingAndARePlaceResetsItsColour) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []},
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []},
       {"type": 5, "id": 2, "frames": [{}, {}, {}]},
       {"type": 5, "id": 3, "frames": [
         {"objects": [{"id": 1, "symbol": 2, "depth": 1, "name": "kid"}, {"id": 2, "symbol": 1, "depth": 2, "name": "s"}]},
@@ -209,7 +202,7 @@ TEST(AnimateTimeline, ARemovedClipStartsOverPlayingAndARePlaceResetsItsColour) {
 }
 
 TEST(AnimateTimeline, AFrameObjectAppliedLastIsNotAppliedAgain) {
-  auto library = parsed(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"symbols": [{"type": 4, "id": 1, "commands": []}, {"type": 5, "id": 2, "frames": [
       {"objects": [{"id": 1, "symbol": 1, "depth": 1, "name": "p", "matrix": [1, 0, 0, 1, 20, 0]}]}, {}]}], "root": 1})");
   auto clip = library->getMovieClip("");
   auto object = clip->getChildAt(0);
@@ -220,7 +213,7 @@ TEST(AnimateTimeline, AFrameObjectAppliedLastIsNotAppliedAgain) {
 }
 
 TEST(AnimateTimeline, LabelsAndFrameRateComeFromTheSymbolAndLibrary) {
-  auto library = parsed(R"({"frameRate": 12, "symbols": [{"type": 5, "id": 2, "frames": [
+  auto library = parsedLibrary(R"({"frameRate": 12, "symbols": [{"type": 5, "id": 2, "frames": [
       {"labels": ["a", "b"]}, {}, {"label": "c", "labels": ["x"]}]}]})");
   auto clip = library->getMovieClip("");
   ASSERT_TRUE(clip && clip->timeline());
@@ -237,7 +230,7 @@ TEST(AnimateTimeline, LabelsAndFrameRateComeFromTheSymbolAndLibrary) {
   clip->advance(1);
   EXPECT_EQ(clip->currentFrame(), 2);
 
-  auto empty = parsed(R"({"symbols": [{"type": 5, "id": 2, "frames": []}]})")->getMovieClip("");
+  auto empty = parsedLibrary(R"({"symbols": [{"type": 5, "id": 2, "frames": []}]})")->getMovieClip("");
   EXPECT_EQ(empty->totalFrames(), 1);
   EXPECT_EQ(empty->numChildren(), 0);
 }

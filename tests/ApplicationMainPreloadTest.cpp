@@ -13,8 +13,8 @@
 #include "lime/utils/Preloader.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
-#include "runtime/Log.h"
 #include "support/AssetRegistry.h"
+#include "support/DebugLines.h"
 #include "support/HeadlessApp.h"
 
 namespace vesk::test {
@@ -24,16 +24,13 @@ using lime::_internal::backend::PlatformEvent;
 
 class ApplicationMainPreload : public HeadlessApp {
  protected:
-  ApplicationMainPreload() {
-    runtime::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-  }
   ~ApplicationMainPreload() override {
-    runtime::setTraceSink({});
     openfl::Lib::application.reset();
     resetAssetRegistry();
   }
 
   std::vector<std::string> traces;
+  DebugLines debugLines{[this](const std::string& line) { traces.push_back(line); }};
 };
 
 TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) {

@@ -253,13 +253,6 @@ TEST_F(ZipArchives, TruncatedArchivesRaiseOrEndAtAnEntryBoundary) {
   }
 }
 
-TEST_F(ZipArchives, FromFileReadsTheArchiveOrGivesNull) {
-  auto bundle = AssetBundle::fromFile((dir_ / "python-deflated.zip").string());
-  ASSERT_TRUE(bundle);
-  EXPECT_THAT(bundle->paths, ElementsAreArray(kFiles));
-  EXPECT_EQ(AssetBundle::fromFile((dir_ / "missing.zip").string()), nullptr);
-}
-
 // tools/bundle_writer.py writes bundles that the reader takes back unchanged.
 class BundleWriter : public ::testing::Test {
  protected:
@@ -287,7 +280,7 @@ TEST_F(BundleWriter, WritesAnAnimateBundleWithAJsonAssetList) {
                     "raw/odd.dat=" + in("data=odd:name.dat"), "--type", "raw/odd.dat=BINARY", "--id",
                     "raw/odd.dat=data/odd"}),
             0);
-  auto bundle = AssetBundle::fromFile(out());
+  auto bundle = AssetBundle::fromBytes(read(out()));
   ASSERT_TRUE(bundle);
   EXPECT_THAT(bundle->paths, ElementsAre("library.json", "vesk.json", "bitmaps/0.png", "raw/odd.dat"));
   EXPECT_TRUE(*bundle->data.at("vesk.json") == read(in("vesk.json")));
@@ -326,7 +319,7 @@ TEST_F(BundleWriter, WritesStoredEntriesAndTheTextFormOfTheAssetList) {
                     "--library-arg", "b", "--name", "n", "data/vesk.dat=" + in("vesk.json"),
                     "x y/\xC3\xA9.png=" + in("0.png"), "--unlisted", "x y/\xC3\xA9.png"}),
             0);
-  auto bundle = AssetBundle::fromFile(out());
+  auto bundle = AssetBundle::fromBytes(read(out()));
   ASSERT_TRUE(bundle);
   EXPECT_THAT(bundle->paths, ElementsAre("library.json", "data/vesk.dat", "x y/\xC3\xA9.png"));
   EXPECT_TRUE(*bundle->data.at("x y/\xC3\xA9.png") == read(in("0.png")));
@@ -347,7 +340,7 @@ TEST_F(BundleWriter, WritesStoredEntriesAndTheTextFormOfTheAssetList) {
 
 TEST_F(BundleWriter, WritesOnlyTheFilesWithoutAManifest) {
   ASSERT_EQ(writer({out(), "--no-manifest", "library.json=" + in("vesk.json"), "b=" + in("0.png")}), 0);
-  auto bundle = AssetBundle::fromFile(out());
+  auto bundle = AssetBundle::fromBytes(read(out()));
   ASSERT_TRUE(bundle);
   EXPECT_THAT(bundle->paths, ElementsAre("library.json", "b"));
   EXPECT_TRUE(*bundle->data.at("library.json") == read(in("vesk.json")));

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "lime/media/AudioMixer.h"
 #include "lime/ui/Window.h"
 #include "support/HeadlessApp.h"
+#include "support/ScopedVariable.h"
 
 using lime::media::AudioBuffer;
 using lime::media::AudioMixer;
@@ -28,26 +27,6 @@ std::shared_ptr<AudioBuffer> oneSecond() {
   return buffer;
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 class AudioBackendTest : public vesk::test::HeadlessApp {
  protected:
   ~AudioBackendTest() override { AudioMixer::instance().setBackend(nullptr); }
@@ -61,7 +40,7 @@ TEST_F(AudioBackendTest, VeskAudioNamesTheBackend) {
     bool followsClock;
   };
   for (const Case& c : {Case{"null", true}, Case{"loopback", true}}) {
-    ScopedEnv env("VESK_AUDIO", c.name);
+    vesk::test::ScopedVariable env("VESK_AUDIO", c.name);
     auto backend = lime::_internal::backend::makeAudioBackend();
     ASSERT_NE(backend, nullptr) << c.name;
     EXPECT_EQ(backend->name(), c.name);
@@ -70,7 +49,7 @@ TEST_F(AudioBackendTest, VeskAudioNamesTheBackend) {
 }
 
 TEST_F(AudioBackendTest, AnOutputThatCannotServeGivesOneWarningAndTheNullBackend) {
-  ScopedEnv env("VESK_AUDIO", "nosuch");
+  vesk::test::ScopedVariable env("VESK_AUDIO", "nosuch");
   testing::internal::CaptureStdout();
   auto backend = lime::_internal::backend::makeAudioBackend();
   const std::string printed = testing::internal::GetCapturedStdout();

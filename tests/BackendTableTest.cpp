@@ -14,6 +14,7 @@
 #include "openfl/_internal/renderer/Renderer.h"
 #include "runtime/Error.h"
 #include "support/Errors.h"
+#include "support/ScopedVariable.h"
 
 namespace vesk::test {
 namespace {
@@ -22,30 +23,6 @@ struct Made {
   std::string name;
 };
 using Table = lime::_internal::backend::BackendTable<Made, bool>;
-
-// The variable is set for one scope and restored afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (previous_) {
-      setenv(name_, previous_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 // "real" serves only when asked to (its argument), "broken" always raises, "spare"
 // always serves, "quiet" serves only when named. Registered out of order on purpose.

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ClipData.h"
 #include "runtime/Error.h"
-#include "runtime/Log.h"
+#include "support/DebugLines.h"
 #include "support/Errors.h"
 
 using runtime::Dynamic;
@@ -19,9 +20,9 @@ constexpr const char* kMusic = R"({"0":"bgm1","300":"none"})";
 class ClipDataReading : public ::testing::Test {
  protected:
   void SetUp() override {
-    runtime::setTraceSink([this](const std::string& line) { lines_.push_back(line); });
+    debugLines_.emplace([this](const std::string& line) { lines_.push_back(line); });
   }
-  void TearDown() override { runtime::setTraceSink({}); }
+  void TearDown() override { debugLines_.reset(); }
 
   ClipData read(const std::string& text) { return ClipData::read(text); }
 
@@ -41,6 +42,7 @@ class ClipDataReading : public ::testing::Test {
   }
 
   std::vector<std::string> lines_;
+  std::optional<vesk::test::DebugLines> debugLines_;
 };
 
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;

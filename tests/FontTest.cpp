@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +9,7 @@
 
 #include "lime/text/Font.h"
 #include "openfl/text/Font.h"
+#include "support/TempFolder.h"
 
 namespace openfl::text {
 
@@ -81,12 +81,8 @@ class RenamedFontFile {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     replaceAll(bytes, std::string("DejaVu"), std::string("VeskTs"));
     replaceAll(bytes, std::string("D\0e\0j\0a\0V\0u", 11), std::string("V\0e\0s\0k\0T\0s", 11));
-    char folder[] = "/tmp/vesk-font-XXXXXX";
-    folder_ = mkdtemp(folder);
-    path_ = folder_ + "/VeskTsSans-Bold.ttf";
-    std::ofstream(path_, std::ios::binary) << bytes;
+    path_ = folder_.write("VeskTsSans-Bold.ttf", bytes);
   }
-  ~RenamedFontFile() { std::filesystem::remove_all(folder_); }
   const std::string& path() const { return path_; }
 
  private:
@@ -94,7 +90,7 @@ class RenamedFontFile {
     for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
       bytes.replace(at, from.size(), to);
   }
-  std::string folder_;
+  vesk::test::TempFolder folder_{"vesk-font"};
   std::string path_;
 };
 

@@ -13,6 +13,30 @@ using openfl::text::TextFormatAlign;
 
 std::string textOf(std::string_view html) { return encodeUtf8(HtmlText::parse(html, {}).text); }
 
+// Each length of UTF-8 at its edges; code points without a UTF-8 form become U+FFFD.
+TEST(TextEncoding, CharactersEncodeAtEveryLengthAndUnencodableOnesBecomeReplacements) {
+  struct Case {
+    char32_t code;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {U'\x7F', "\x7F"},
+      {U'\x80', "\xC2\x80"},
+      {U'\u07FF', "\xDF\xBF"},
+      {U'\u0800', "\xE0\xA0\x80"},
+      {U'\uFFFF', "\xEF\xBF\xBF"},
+      {U'\U00010000', "\xF0\x90\x80\x80"},
+      {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+      {char32_t(0xD800), "\xEF\xBF\xBD"},
+      {char32_t(0xDFFF), "\xEF\xBF\xBD"},
+      {char32_t(0x110000), "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(encodeUtf8(std::u32string(1, c.code)), c.utf8) << std::hex << std::uint32_t(c.code);
+    if (c.utf8 != "\xEF\xBF\xBD") EXPECT_EQ(decodeUtf8(c.utf8), std::u32string(1, c.code));
+  }
+}
+
 TEST(HtmlText, TextComesOutWithoutTagsAndWithEntitiesDecoded) {
   struct Case {
     const char* html;

@@ -22,7 +22,7 @@
 #include "openfl/events/FullScreenEvent.h"
 #include "openfl/events/UncaughtErrorEvent.h"
 #include "openfl/utils/AssetLibrary.h"
-#include "runtime/Log.h"
+#include "support/DebugLines.h"
 #include "support/HeadlessApp.h"
 #include "support/RegistryFixtures.h"
 
@@ -112,10 +112,6 @@ class SceneTest : public HeadlessApp {
   SceneTest() {
     resetAssetRegistry();
     lime::utils::Log::throwErrors = true;
-    runtime::setTraceSink([this](const std::string& line) {
-      const std::size_t afterFile = line.find(':');
-      lines.push_back(line.substr(line.find(": ", afterFile + 1) + 2));
-    });
     auto data = std::make_shared<DataLibrary>();
     data->text = "{\"width\":800,\"height\":600}\n{\"0\":\"bgm\",\"5\":\"none\"}\n7";
     data->image = lime::graphics::Image::fromBytes(registrytest::smallPng(200));
@@ -126,7 +122,6 @@ class SceneTest : public HeadlessApp {
   ~SceneTest() override {
     document.reset();
     openfl::Lib::application.reset();
-    runtime::setTraceSink({});
     resetAssetRegistry();
   }
 
@@ -167,7 +162,12 @@ class SceneTest : public HeadlessApp {
   std::shared_ptr<openfl::display::Stage> stage;
   std::shared_ptr<ClipLibrary> movie;
   std::shared_ptr<DocumentClass> document;
+  // The debug lines' messages, without the "file:line: " in front.
   std::vector<std::string> lines;
+  DebugLines debugLines{[this](const std::string& line) {
+    const std::size_t afterFile = line.find(':');
+    lines.push_back(line.substr(line.find(": ", afterFile + 1) + 2));
+  }};
 };
 
 void SceneTest::ApplicationMainStart() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lime/graphics/Image.h"
+#include "support/AnimateFixtures.h"
 #include "support/RegistryFixtures.h"
 
 namespace {
@@ -33,11 +34,8 @@ class VeskInspect : public registrytest::RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    std::filesystem::create_directories(dir / "movie/lib");
     bundle = dir / "movie/lib/vesk.zip";
-    vesk::test::runOrThrow(vesk::test::python() + " " +
-                           vesk::test::shellQuote(std::string(VESK_TOOLS_DIR) + "/animate_fixture.py") + " " +
-                           vesk::test::shellQuote(bundle));
+    vesk::test::writeAnimateFixture(bundle);
   }
   std::string bundle;
 };

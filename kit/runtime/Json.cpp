@@ -40,24 +40,6 @@ std::size_t decodeCharacter(const char* p, const char* end, std::uint32_t& code)
   return length;
 }
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 inline bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // --- shared texts ---
@@ -437,7 +419,7 @@ class Reader {
           scratch_ += '\t';
           break;
         case 'u':
-          appendUtf8(scratch_, readUnicodeEscape());
+          detail::appendUtf8(scratch_, readUnicodeEscape());
           break;
         default: {
           const char* at = p_ - 1;

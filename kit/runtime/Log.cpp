@@ -1,20 +1,8 @@
 #include "runtime/Log.h"
 
-#include <mutex>
-
 #include "runtime/LogSink.h"
 
 namespace runtime {
-namespace {
-std::mutex& sinkMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-TraceSink& sink() {
-  static TraceSink instance;
-  return instance;
-}
-}  // namespace
 
 std::string_view traceFileName(std::string_view file) {
 #ifdef VESK_SOURCE_DIR
@@ -32,19 +20,7 @@ void trace(std::string_view file, int line, std::string_view message) {
   text += std::to_string(line);
   text += ": ";
   text += message;
-  {
-    std::lock_guard<std::mutex> lock(sinkMutex());
-    if (sink()) {
-      sink()(text);
-      return;
-    }
-  }
   LogSink::writeLine(LogSink::Stream::Out, text);
-}
-
-void setTraceSink(TraceSink newSink) {
-  std::lock_guard<std::mutex> lock(sinkMutex());
-  sink() = std::move(newSink);
 }
 
 }  // namespace runtime

@@ -4,18 +4,12 @@
 // (with the kit's log, in one order) and flushed per line so that a crash loses no
 // line.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace runtime {
 
 void trace(std::string_view file, int line, std::string_view message);
-
-// Tests capture the debug lines alone instead of printing them. Pass an empty
-// function to restore the LogSink. The sink receives the whole line without its "\n".
-using TraceSink = std::function<void(const std::string& line)>;
-void setTraceSink(TraceSink sink);
 
 // The file name as it appears in a debug line: the project-relative path.
 std::string_view traceFileName(std::string_view file);

@@ -19,6 +19,10 @@ void LogSink::writeLine(Stream stream, std::string_view line) {
     installed()->write(stream, line);
     return;
   }
+  writeStandard(stream, line);
+}
+
+void LogSink::writeStandard(Stream stream, std::string_view line) {
   std::string text(line);
   text += '\n';
   std::FILE* file = stream == Stream::Err ? stderr : stdout;

@@ -22,6 +22,9 @@ class LogSink {
   static void writeLine(Stream stream, std::string_view line);
   // Replaces the sink and returns the previous one; null means the standard streams.
   static std::shared_ptr<LogSink> install(std::shared_ptr<LogSink> sink);
+  // Writes the line and its "\n" to the standard stream and flushes it: what
+  // writeLine does without a sink, for a sink that passes some lines on.
+  static void writeStandard(Stream stream, std::string_view line);
 };
 
 }  // namespace runtime

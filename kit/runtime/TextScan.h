@@ -1,7 +1,9 @@
 #pragma once
-// Scanning helpers the JSON and serialisation readers share.
+// Scanning helpers the JSON and serialisation readers share, and the one UTF-8
+// encoder of the kit.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace runtime::detail {
@@ -9,6 +11,10 @@ namespace runtime::detail {
 // Length of the well-formed UTF-8 sequence starting at `p` (before `end`), or 0 when
 // there is none: no overlong forms, no UTF-16 surrogates, nothing above U+10FFFF.
 std::size_t utf8SequenceLength(const char* p, const char* end) noexcept;
+
+// Appends the UTF-8 form of `code`; a surrogate or a value past U+10FFFF, which has
+// none, is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t code);
 
 // Length in bytes of the character starting at `p` (before `end`): a well-formed
 // UTF-8 sequence, or else one byte, which counts as a character of its own.

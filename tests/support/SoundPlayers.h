@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Assets.h"
-#include "runtime/Log.h"
+#include "support/DebugLines.h"
 #include "support/LoopbackAudio.h"
 #include "support/MediaFixtures.h"
 #include "support/RegistryFixtures.h"
@@ -43,10 +44,10 @@ class SoundPlayersTest : public registrytest::RegistryTest {
     auto parsed = lime::utils::AssetManifest::fromFile(manifest).manifest;
     ASSERT_TRUE(parsed);
     lime::utils::Assets::registerLibrary("default", lime::utils::AssetLibrary::fromManifest(parsed));
-    runtime::setTraceSink([this](const std::string& line) { lines.push_back(line); });
+    debugLines.emplace([this](const std::string& line) { lines.push_back(line); });
   }
   void TearDown() override {
-    runtime::setTraceSink({});
+    debugLines.reset();
     RegistryTest::TearDown();
   }
 
@@ -57,6 +58,7 @@ class SoundPlayersTest : public registrytest::RegistryTest {
 
   LoopbackOutput output{loop};
   std::vector<std::string> lines;
+  std::optional<vesk::test::DebugLines> debugLines;
 };
 
 }  // namespace testsupport

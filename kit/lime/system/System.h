@@ -46,6 +46,8 @@ class System {
   // Closes the running application's windows and the platform (SDL), or the
   // platform alone when no application runs: the process is about to end.
   static void shutdownPlatform(EntryKey) { shutdownPlatform(); }
+  // Ends the process as the default exit handler does, for the entry's own return.
+  [[noreturn]] static void endProcess(EntryKey, int code) { defaultExit(code); }
 
   using ExitHandler = std::function<void(int code)>;
   // Replaces the exit handler and returns the previous one; null restores the default.
@@ -54,7 +56,7 @@ class System {
  private:
   static void shutdownPlatform();
   // The default exit handler.
-  static void endProcess(int code);
+  [[noreturn]] static void defaultExit(int code);
   static ExitHandler& exitHandler();
 };
 

@@ -13,11 +13,11 @@ std::mutex handlerMutex;
 }  // namespace
 
 System::ExitHandler& System::exitHandler() {
-  static ExitHandler installed = &System::endProcess;
+  static ExitHandler installed = &System::defaultExit;
   return installed;
 }
 
-void System::endProcess(int code) {
+[[noreturn]] void System::defaultExit(int code) {
   // Release the windows and SDL before the process goes, so the display server
   // sees an orderly close.
   shutdownPlatform();
@@ -42,7 +42,7 @@ void System::shutdownPlatform() {
 System::ExitHandler System::setExitHandler(ExitHandler replacement) {
   std::lock_guard<std::mutex> lock(handlerMutex);
   ExitHandler previous = std::move(exitHandler());
-  exitHandler() = replacement ? std::move(replacement) : ExitHandler(&System::endProcess);
+  exitHandler() = replacement ? std::move(replacement) : ExitHandler(&System::defaultExit);
   return previous;
 }
 

@@ -224,22 +224,22 @@ Bytes AssetBundle::inflate(const Bytes& bytes, const Entry& entry, Allowance& al
   return Deflate::inflateMeasured(data, extent);
 }
 
+AssetBundle::Placed AssetBundle::place(const Bytes& bytes, std::size_t limit) {
+  Placed placed;
+  std::size_t spare = 0;
+  placed.entries = scan(bytes, limit, spare);
+  placed.allowance = std::make_shared<Allowance>(limit, spare);
+  return placed;
+}
+
 std::shared_ptr<AssetBundle> AssetBundle::fromBytes(const Bytes& bytes, std::size_t limit) {
   auto bundle = std::make_shared<AssetBundle>();
-  std::size_t spare = 0;
-  auto entries = scan(bytes, limit, spare);
-  Allowance allowance(limit, spare);
-  for (auto& entry : entries) {
-    bundle->data[entry.name] = std::make_shared<const Bytes>(inflate(bytes, entry, allowance));
+  Placed placed = place(bytes, limit);
+  for (auto& entry : placed.entries) {
+    bundle->data[entry.name] = std::make_shared<const Bytes>(inflate(bytes, entry, *placed.allowance));
     bundle->paths.push_back(std::move(entry.name));
   }
   return bundle;
-}
-
-std::shared_ptr<AssetBundle> AssetBundle::fromFile(const std::string& path, std::size_t limit) {
-  auto bytes = readFileForLoad(path);
-  if (!bytes) return nullptr;
-  return fromBytes(*bytes, limit);
 }
 
 }  // namespace lime::utils

@@ -76,12 +76,18 @@ class AssetBundle {
   // the header understated a size past what is left.
   static Bytes inflate(const Bytes& bytes, const Entry& entry, Allowance& allowance);
 
-  // Reads an archive; raises runtime::Error with the texts above. Empty input is
-  // an archive without entries.
+  // An archive's entries in order, with what is left of the limit for their inflates
+  // to share.
+  struct Placed {
+    std::vector<Entry> entries;
+    std::shared_ptr<Allowance> allowance;
+  };
+  // The first step of every reading: scan within the limit.
+  static Placed place(const Bytes& bytes, std::size_t limit = inflatedLimit());
+
+  // Reads an archive, every entry inflated; raises runtime::Error with the texts
+  // above. Empty input is an archive without entries.
   static std::shared_ptr<AssetBundle> fromBytes(const Bytes& bytes, std::size_t limit = inflatedLimit());
-  // Reads the file at path; null when it cannot be opened, errors as readFile and
-  // fromBytes.
-  static std::shared_ptr<AssetBundle> fromFile(const std::string& path, std::size_t limit = inflatedLimit());
 };
 
 }  // namespace lime::utils

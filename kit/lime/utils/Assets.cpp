@@ -9,6 +9,7 @@
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/AssetType.h"
 #include "lime/utils/BundleOpener.h"
+#include "lime/utils/LoadMessages.h"
 #include "lime/utils/LoadWork.h"
 #include "lime/utils/Log.h"
 #include "runtime/Error.h"
@@ -34,13 +35,6 @@ struct PendingLoad {
 std::map<std::string, PendingLoad>& pendingLoads() {
   static std::map<std::string, PendingLoad> pending;
   return pending;
-}
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string withCause(std::string message, const std::string& cause) {
-  if (!cause.empty()) message += ": " + cause;
-  return message;
 }
 
 void forget(const std::string& id, const LibraryPromise& promise) {

@@ -6,21 +6,11 @@
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/LoadMessages.h"
 #include "lime/utils/LoadWork.h"
 #include "runtime/Error.h"
 
 namespace lime::utils {
-
-namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string withCause(std::string message, const std::string& cause) {
-  if (!cause.empty()) message += ": " + cause;
-  return message;
-}
-
-}  // namespace
 
 // The steps, each on the thread its driver gives it.
 class BundleOpener::Steps {
@@ -29,8 +19,7 @@ class BundleOpener::Steps {
   // "library.json" parsed (or why not).
   struct Archive {
     SharedBytes bytes;  // null: there is no file
-    std::vector<AssetBundle::Entry> entries;
-    std::shared_ptr<AssetBundle::Allowance> allowance;
+    AssetBundle::Placed placed;
     std::optional<std::string> descriptionFault;
   };
 
@@ -91,18 +80,16 @@ class BundleOpener::Steps {
     ArchiveRead read;
     auto archive = std::make_shared<Archive>();
     archive->bytes = std::move(bytes);
-    std::size_t spare = 0;
-    const std::size_t limit = AssetBundle::inflatedLimit();
-    archive->entries = AssetBundle::scan(*archive->bytes, limit, spare);
-    archive->allowance = std::make_shared<AssetBundle::Allowance>(limit, spare);
+    archive->placed = AssetBundle::place(*archive->bytes);
     read.archive = archive;
 
+    const auto& entries = archive->placed.entries;
     std::optional<std::size_t> libraryJson;
-    for (std::size_t i = 0; i < archive->entries.size(); ++i) {
-      if (archive->entries[i].name == "library.json") libraryJson = i;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].name == "library.json") libraryJson = i;
     }
     if (!libraryJson) return read;
-    Bytes text = AssetBundle::inflate(*archive->bytes, archive->entries[*libraryJson], *archive->allowance);
+    Bytes text = AssetBundle::inflate(*archive->bytes, entries[*libraryJson], *archive->placed.allowance);
     try {
       read.description = AssetLibrary::describeBundle(&text);
     } catch (...) {
@@ -111,16 +98,31 @@ class BundleOpener::Steps {
     return read;
   }
 
+  // Any thread: the library the description makes, null when it makes none. Raises
+  // the description's fault or the library's own error.
+  static std::shared_ptr<AssetLibrary> makeLibrary(const ArchiveRead& read) {
+    if (read.archive->descriptionFault) throw runtime::Error(*read.archive->descriptionFault);
+    return AssetLibrary::libraryForBundle(read.description);
+  }
+
+  // Any thread: the archive's files that the library takes, in manifest order.
+  static std::vector<AssetLibrary::BundleFile> filesOf(const ArchiveRead& read) {
+    std::vector<std::string> names;
+    names.reserve(read.archive->placed.entries.size());
+    for (const auto& entry : read.archive->placed.entries) names.push_back(entry.name);
+    return AssetLibrary::bundleFiles(names, read.description.manifest.get());
+  }
+
   // Worker: one file inflated and decoded.
   static FileOutcome inflateAndDecode(const Archive& archive, const AssetLibrary::BundleFile& file) {
     FileOutcome outcome;
     SharedBytes bytes;
     std::string path;
     if (file.entry) {
-      const AssetBundle::Entry& entry = archive.entries[*file.entry];
+      const AssetBundle::Entry& entry = archive.placed.entries[*file.entry];
       path = entry.name;
       try {
-        bytes = std::make_shared<const Bytes>(AssetBundle::inflate(*archive.bytes, entry, *archive.allowance));
+        bytes = std::make_shared<const Bytes>(AssetBundle::inflate(*archive.bytes, entry, *archive.placed.allowance));
       } catch (...) {
         outcome.archiveFault = LoadWork::describe(std::current_exception());
         return outcome;
@@ -138,29 +140,22 @@ class BundleOpener::Steps {
   static void startFiles(const std::shared_ptr<Opening>& opening, ArchiveRead read) {
     const std::string& id = opening->id;
     if (!read.archive) return opening->fail("There is no asset library with an ID of " + quoted(id));
-    std::shared_ptr<Archive> archive = read.archive;
-    if (archive->descriptionFault) {
-      return opening->fail(withCause("Cannot open library " + quoted(id), *archive->descriptionFault));
-    }
     try {
-      opening->library = AssetLibrary::libraryForBundle(read.description);
+      opening->library = makeLibrary(read);
     } catch (...) {
       return opening->fail(
           withCause("Cannot open library " + quoted(id), LoadWork::describe(std::current_exception())));
     }
     if (!opening->library) return opening->fail("Cannot open library " + quoted(id));
 
-    std::vector<std::string> names;
-    names.reserve(archive->entries.size());
-    for (const auto& entry : archive->entries) names.push_back(entry.name);
-    auto files = AssetLibrary::bundleFiles(names, read.description.manifest.get());
+    auto files = filesOf(read);
     if (files.empty()) return opening->onOpened(opening->library);
 
     opening->decoded.resize(files.size());
     opening->remaining = files.size();
     for (std::size_t i = 0; i < files.size(); ++i) {
       LoadWork::run<FileOutcome>(
-          [archive, file = std::move(files[i])] { return inflateAndDecode(*archive, file); },
+          [archive = read.archive, file = std::move(files[i])] { return inflateAndDecode(*archive, file); },
           [opening, i](FileOutcome outcome) { storeWhenAllAreIn(opening, i, std::move(outcome)); },
           [opening](const std::string& cause) {
             opening->fail(withCause("Cannot open library " + quoted(opening->id), cause));
@@ -190,17 +185,14 @@ void BundleOpener::open(const std::string& id, const std::string& path, Opened o
 }
 
 std::shared_ptr<AssetLibrary> BundleOpener::openNow(SharedBytes bytes) {
-  auto raise = [](const std::string& text) { throw runtime::Error(runtime::Dynamic(text)); };
   Steps::ArchiveRead read = Steps::placeArchive(std::move(bytes));
-  if (read.archive->descriptionFault) raise(*read.archive->descriptionFault);
-  std::shared_ptr<AssetLibrary> library = AssetLibrary::libraryForBundle(read.description);
+  std::shared_ptr<AssetLibrary> library = Steps::makeLibrary(read);
   if (!library) return nullptr;
-  std::vector<std::string> names;
-  for (const auto& entry : read.archive->entries) names.push_back(entry.name);
-  for (const auto& file : AssetLibrary::bundleFiles(names, read.description.manifest.get())) {
+  for (const auto& file : Steps::filesOf(read)) {
     Steps::FileOutcome outcome = Steps::inflateAndDecode(*read.archive, file);
-    if (outcome.archiveFault) raise(*outcome.archiveFault);
-    if (outcome.contentFault) raise(*outcome.contentFault);
+    if (auto fault = outcome.archiveFault ? outcome.archiveFault : outcome.contentFault) {
+      throw runtime::Error(*fault);
+    }
     library->addBundleFile(std::move(outcome.decoded));
   }
   return library;

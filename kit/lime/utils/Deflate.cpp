@@ -17,8 +17,6 @@ namespace {
 // Deflate cannot expand data by more than about 1032 to 1: a larger hint is a lie
 // and is not worth an allocation.
 constexpr std::size_t kMaxRatio = 1032;
-// Entries up to this size inflate into a per-thread buffer first.
-constexpr std::size_t kSmallEntry = 4 * 1024 * 1024;
 // The counting pass's scratch output; zlib keeps its own window, so it is reused.
 constexpr std::size_t kScratch = 64 * 1024;
 
@@ -55,18 +53,6 @@ std::optional<Bytes> inflateWithLibdeflate(const std::uint8_t* data, std::size_t
                                            std::size_t* consumed) {
   std::size_t actualIn = 0;
   std::size_t actualOut = 0;
-  if (inflated <= kSmallEntry) {
-    // Inflated into a reused buffer and copied out once it checks out: a stated size
-    // that turns out wrong costs no fresh zeroed buffer.
-    thread_local Bytes scratch(kSmallEntry);
-    if (libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, scratch.data(), inflated, &actualIn,
-                                         &actualOut) != LIBDEFLATE_SUCCESS ||
-        actualOut != inflated) {
-      return std::nullopt;
-    }
-    if (consumed) *consumed = actualIn;
-    return Bytes(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(inflated));
-  }
   Bytes out(inflated);
   if (libdeflate_deflate_decompress_ex(threadDecompressor(), data, size, out.data(), out.size(), &actualIn,
                                        &actualOut) != LIBDEFLATE_SUCCESS ||

@@ -215,6 +215,11 @@ bool Graphics::hitTestFill(double x, double y) const {
   return false;
 }
 
+bool Graphics::hitTest(double x, double y, bool shape) const {
+  if (empty()) return false;
+  return shape ? hitTestFill(x, y) : bounds().contains(x, y);
+}
+
 void Graphics::startFill(GraphicsFill fill) {
   closeFill();
   GraphicsFillPart part{std::move(fill), {}};

@@ -110,6 +110,9 @@ class Graphics {
 
   // Whether the local point lies in a filled area (even-odd rule, any fill).
   bool hitTestFill(double x, double y) const;
+  // A display object's own hit test of its drawing: against the filled areas when
+  // `shape`, else against the bounds; nothing drawn is never hit.
+  bool hitTest(double x, double y, bool shape) const;
 
  private:
   void closeFill();

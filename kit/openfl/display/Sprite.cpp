@@ -8,8 +8,7 @@ Sprite::~Sprite() = default;
 geom::Rectangle Sprite::ownBounds() const { return graphics_.bounds(); }
 
 bool Sprite::hitTestOwn(double localX, double localY, bool shape) const {
-  if (graphics_.empty()) return false;
-  return shape ? graphics_.hitTestFill(localX, localY) : graphics_.bounds().contains(localX, localY);
+  return graphics_.hitTest(localX, localY, shape);
 }
 
 }  // namespace openfl::display

@@ -10,8 +10,7 @@ StaticText::~StaticText() = default;
 geom::Rectangle StaticText::ownBounds() const { return graphics_.bounds(); }
 
 bool StaticText::hitTestOwn(double localX, double localY, bool shape) const {
-  if (graphics_.empty()) return false;
-  return shape ? graphics_.hitTestFill(localX, localY) : graphics_.bounds().contains(localX, localY);
+  return graphics_.hitTest(localX, localY, shape);
 }
 
 }  // namespace openfl::text

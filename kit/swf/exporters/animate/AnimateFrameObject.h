@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "openfl/display/BlendMode.h"
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
 #include "swf/exporters/animate/AnimateFilter.h"
@@ -27,8 +28,8 @@ struct AnimateFrameObject {
   // None: the object's filters are removed.
   std::optional<std::vector<AnimateFilter>> filters;
   std::optional<bool> visible;
-  // One of the blend mode names, as written.
-  std::optional<std::string> blendMode;
+  // None also for a name that is no blend mode.
+  std::optional<openfl::display::BlendMode> blendMode;
   std::optional<bool> cacheAsBitmap;
 };
 

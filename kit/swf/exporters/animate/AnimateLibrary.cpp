@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <variant>
 
 #include "lime/graphics/Image.h"
@@ -22,6 +23,7 @@
 #include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "runtime/Json.h"
+#include "runtime/TextScan.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
 #include "swf/exporters/animate/AnimateButtonSymbol.h"
 #include "swf/exporters/animate/AnimateDynamicTextSymbol.h"
@@ -72,22 +74,76 @@ Enum codeOf(int code, std::initializer_list<Enum> values, Enum fallback) {
   return code >= 0 && std::size_t(code) < values.size() ? values.begin()[code] : fallback;
 }
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
+// Where a command list is drawn: a shape's as written; a glyph's scaled and placed at
+// the pen, filled with its text record's colour.
+struct CommandPlacement {
+  double x = 0;
+  double y = 0;
+  double scale = 1;
+  // A glyph's record colour (0xAARRGGBB): its BeginFill takes this, and its bitmap and
+  // gradient fills are left out.
+  std::optional<std::uint32_t> glyphColor;
+};
+
+// Replays a command list into graphics; bitmapOf gives a bitmap fill's picture by
+// symbol id, or null to leave the fill out.
+void drawCommands(const AnimateCommandList& commands, Graphics& graphics, const CommandPlacement& at,
+                  const std::function<std::shared_ptr<BitmapData>(int id)>& bitmapOf) {
+  using Command = AnimateShapeCommand;
+  auto x = [&](double v) { return at.x + at.scale * v; };
+  auto y = [&](double v) { return at.y + at.scale * v; };
+  for (const auto& entry : commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, Command::BeginBitmapFill>) {
+            if (at.glyphColor || !bitmapOf) return;
+            if (auto bitmap = bitmapOf(c.bitmap)) graphics.beginBitmapFill(bitmap, c.matrix, c.repeat, c.smooth);
+          } else if constexpr (std::is_same_v<T, Command::BeginFill>) {
+            if (at.glyphColor) {
+              graphics.beginFill(*at.glyphColor & 0xFFFFFF, double(*at.glyphColor >> 24) / 255);
+            } else {
+              graphics.beginFill(c.color, c.alpha);
+            }
+          } else if constexpr (std::is_same_v<T, Command::BeginGradientFill>) {
+            if (at.glyphColor) return;
+            graphics.beginGradientFill(
+                codeOf(c.type, {GradientType::LINEAR, GradientType::RADIAL}, GradientType::LINEAR), c.colors,
+                c.alphas.value_or(std::vector<double>()), c.ratios.value_or(std::vector<int>()), c.matrix,
+                codeOf(c.spreadMethod, {SpreadMethod::PAD, SpreadMethod::REFLECT, SpreadMethod::REPEAT},
+                       SpreadMethod::PAD),
+                codeOf(c.interpolationMethod, {InterpolationMethod::LINEAR_RGB, InterpolationMethod::RGB},
+                       InterpolationMethod::RGB),
+                c.focalPointRatio);
+          } else if constexpr (std::is_same_v<T, Command::CurveTo>) {
+            graphics.curveTo(x(c.controlX), y(c.controlY), x(c.anchorX), y(c.anchorY));
+          } else if constexpr (std::is_same_v<T, Command::EndFill>) {
+            graphics.endFill();
+          } else if constexpr (std::is_same_v<T, Command::LineStyle>) {
+            if (!c.thickness) {
+              graphics.lineStyle();
+              return;
+            }
+            std::optional<CapsStyle> caps;
+            if (c.caps)
+              caps = codeOf(*c.caps, {CapsStyle::NONE, CapsStyle::ROUND, CapsStyle::SQUARE}, CapsStyle::ROUND);
+            std::optional<JointStyle> joints;
+            if (c.joints) {
+              joints = codeOf(*c.joints, {JointStyle::BEVEL, JointStyle::MITER, JointStyle::ROUND}, JointStyle::ROUND);
+            }
+            graphics.lineStyle(
+                *c.thickness, c.color.value_or(0), c.alpha.value_or(1), c.pixelHinting.value_or(false),
+                codeOf(c.scaleMode.value_or(2),
+                       {LineScaleMode::HORIZONTAL, LineScaleMode::NONE, LineScaleMode::NORMAL, LineScaleMode::VERTICAL},
+                       LineScaleMode::NORMAL),
+                caps, joints, c.miterLimit.value_or(3));
+          } else if constexpr (std::is_same_v<T, Command::LineTo>) {
+            graphics.lineTo(x(c.x), y(c.y));
+          } else {
+            graphics.moveTo(x(c.x), y(c.y));
+          }
+        },
+        entry.command);
   }
 }
 
@@ -426,7 +482,6 @@ const AnimateLibrary::StaticTextDrawing& AnimateLibrary::staticTextDrawing(const
   double penY = originY;
   std::uint32_t color = 0x00FFFFFF;  // invisible until a record gives a colour
   const AnimateFontSymbol* font = nullptr;
-  using Command = AnimateShapeCommand;
   for (const auto& record : symbol.records) {
     if (record.fontID) font = dynamic_cast<const AnimateFontSymbol*>(this->symbol(*record.fontID).get());
     if (record.offsetX) {
@@ -440,35 +495,9 @@ const AnimateLibrary::StaticTextDrawing& AnimateLibrary::staticTextDrawing(const
     const double scale = record.fontHeight / 20 / 1024;
     for (std::size_t k = 0; k < record.glyphs->size(); ++k) {
       const auto glyph = std::size_t((*record.glyphs)[k]);
-      if (glyph < font->codes.size()) appendUtf8(drawing->text, std::uint32_t(font->codes[glyph]));
+      if (glyph < font->codes.size()) runtime::detail::appendUtf8(drawing->text, char32_t(font->codes[glyph]));
       if (glyph < font->glyphs->size() && (*font->glyphs)[glyph]) {
-        auto x = [&](double v) { return penX + scale * v; };
-        auto y = [&](double v) { return penY + scale * v; };
-        for (const auto& entry : *(*font->glyphs)[glyph]) {
-          std::visit(
-              [&](const auto& c) {
-                using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, Command::BeginFill>) {
-                  graphics.beginFill(color & 0xFFFFFF, double(color >> 24) / 255);
-                } else if constexpr (std::is_same_v<T, Command::CurveTo>) {
-                  graphics.curveTo(x(c.controlX), y(c.controlY), x(c.anchorX), y(c.anchorY));
-                } else if constexpr (std::is_same_v<T, Command::EndFill>) {
-                  graphics.endFill();
-                } else if constexpr (std::is_same_v<T, Command::LineStyle>) {
-                  if (!c.thickness) {
-                    graphics.lineStyle();
-                  } else {
-                    graphics.lineStyle(*c.thickness, c.color.value_or(0), c.alpha.value_or(1));
-                  }
-                } else if constexpr (std::is_same_v<T, Command::LineTo>) {
-                  graphics.lineTo(x(c.x), y(c.y));
-                } else if constexpr (std::is_same_v<T, Command::MoveTo>) {
-                  graphics.moveTo(x(c.x), y(c.y));
-                }
-                // Bitmap and gradient fills of a glyph are ignored: the record's colour fills it.
-              },
-              entry.command);
-        }
+        drawCommands(*(*font->glyphs)[glyph], graphics, {penX, penY, scale, color}, nullptr);
       }
       const auto& advances = *record.advances;
       if (k < advances.size()) penX += advances[k] / 20;
@@ -482,56 +511,12 @@ const Graphics& AnimateLibrary::shapeDrawing(const AnimateShapeSymbol& shape) {
   auto& drawing = drawings_[shape.id];
   if (drawing) return *drawing;
   auto graphics = std::make_shared<Graphics>();
-  using Command = AnimateShapeCommand;
-  for (const auto& entry : shape.commands) {
-    std::visit(
-        [&](const auto& c) {
-          using T = std::decay_t<decltype(c)>;
-          if constexpr (std::is_same_v<T, Command::BeginBitmapFill>) {
-            auto* bitmap = dynamic_cast<const AnimateBitmapSymbol*>(this->symbol(c.bitmap).get());
-            auto picture = bitmap && bitmap->path ? getImage(*bitmap->path) : nullptr;
-            if (picture) graphics->beginBitmapFill(BitmapData::fromImage(picture), c.matrix, c.repeat, c.smooth);
-          } else if constexpr (std::is_same_v<T, Command::BeginFill>) {
-            graphics->beginFill(c.color, c.alpha);
-          } else if constexpr (std::is_same_v<T, Command::BeginGradientFill>) {
-            graphics->beginGradientFill(
-                codeOf(c.type, {GradientType::LINEAR, GradientType::RADIAL}, GradientType::LINEAR), c.colors,
-                c.alphas.value_or(std::vector<double>()), c.ratios.value_or(std::vector<int>()), c.matrix,
-                codeOf(c.spreadMethod, {SpreadMethod::PAD, SpreadMethod::REFLECT, SpreadMethod::REPEAT},
-                       SpreadMethod::PAD),
-                codeOf(c.interpolationMethod, {InterpolationMethod::LINEAR_RGB, InterpolationMethod::RGB},
-                       InterpolationMethod::RGB),
-                c.focalPointRatio);
-          } else if constexpr (std::is_same_v<T, Command::CurveTo>) {
-            graphics->curveTo(c.controlX, c.controlY, c.anchorX, c.anchorY);
-          } else if constexpr (std::is_same_v<T, Command::EndFill>) {
-            graphics->endFill();
-          } else if constexpr (std::is_same_v<T, Command::LineStyle>) {
-            if (!c.thickness) {
-              graphics->lineStyle();
-              return;
-            }
-            std::optional<CapsStyle> caps;
-            if (c.caps)
-              caps = codeOf(*c.caps, {CapsStyle::NONE, CapsStyle::ROUND, CapsStyle::SQUARE}, CapsStyle::ROUND);
-            std::optional<JointStyle> joints;
-            if (c.joints) {
-              joints = codeOf(*c.joints, {JointStyle::BEVEL, JointStyle::MITER, JointStyle::ROUND}, JointStyle::ROUND);
-            }
-            graphics->lineStyle(
-                *c.thickness, c.color.value_or(0), c.alpha.value_or(1), c.pixelHinting.value_or(false),
-                codeOf(c.scaleMode.value_or(2),
-                       {LineScaleMode::HORIZONTAL, LineScaleMode::NONE, LineScaleMode::NORMAL, LineScaleMode::VERTICAL},
-                       LineScaleMode::NORMAL),
-                caps, joints, c.miterLimit.value_or(3));
-          } else if constexpr (std::is_same_v<T, Command::LineTo>) {
-            graphics->lineTo(c.x, c.y);
-          } else {
-            graphics->moveTo(c.x, c.y);
-          }
-        },
-        entry.command);
-  }
+  auto bitmapOf = [this](int id) -> std::shared_ptr<BitmapData> {
+    auto* bitmap = dynamic_cast<const AnimateBitmapSymbol*>(this->symbol(id).get());
+    auto picture = bitmap && bitmap->path ? getImage(*bitmap->path) : nullptr;
+    return picture ? BitmapData::fromImage(picture) : nullptr;
+  };
+  drawCommands(shape.commands, *graphics, {}, bitmapOf);
   drawing = graphics;
   return *drawing;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "openfl/display/BlendMode.h"
 #include "runtime/DynamicRead.h"
 #include "runtime/Error.h"
 #include "swf/exporters/animate/AnimateBitmapSymbol.h"
@@ -20,10 +21,6 @@ namespace {
 
 using runtime::Dynamic;
 using Command = AnimateShapeCommand;
-
-constexpr std::string_view kBlendModes[] = {"add",       "alpha",   "darken", "difference", "erase",
-                                            "hardlight", "invert",  "layer",  "lighten",    "multiply",
-                                            "normal",    "overlay", "screen", "shader",     "subtract"};
 
 const Dynamic kNull;
 
@@ -94,11 +91,7 @@ AnimateFrameObject frameObject(const Dynamic& record, const std::string& where) 
   object.filters = R::filters(record.find("filters"), where);
   object.visible = R::flag(record.find("visible"));
   object.cacheAsBitmap = R::flag(record.find("cacheAsBitmap"));
-  if (auto mode = R::text(record.find("blendMode"))) {
-    for (std::string_view known : kBlendModes) {
-      if (*mode == known) object.blendMode = std::move(mode);
-    }
-  }
+  if (auto mode = R::text(record.find("blendMode"))) object.blendMode = openfl::display::blendModeFromName(*mode);
   return object;
 }
 

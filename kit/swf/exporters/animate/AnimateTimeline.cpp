@@ -132,9 +132,7 @@ void AnimateTimeline::apply(Instance& instance, const AnimateFrameObject& record
     for (const auto& filter : *record.filters) object.filters.push_back(makeFilter(filter));
   }
   if (record.visible) object.visible = *record.visible;
-  if (record.blendMode) {
-    if (auto mode = openfl::display::blendModeFromName(*record.blendMode)) object.blendMode = *mode;
-  }
+  if (record.blendMode) object.blendMode = *record.blendMode;
   if (record.cacheAsBitmap) object.cacheAsBitmap = *record.cacheAsBitmap;
 }
 
