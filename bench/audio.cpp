@@ -29,15 +29,13 @@ namespace {
 constexpr std::size_t kBlock = 1024;
 constexpr int kRate = 44100;
 
-std::shared_ptr<lime::media::AudioBuffer> decodedSound() {
-  static auto buffer = [] {
-    auto b = std::make_shared<lime::media::AudioBuffer>();
-    b->channels = 2;
-    b->sampleRate = kRate;
-    b->data = testsupport::sineWave(kRate * 2, 2, kRate, 440);
-    return b;
-  }();
-  return buffer;
+// Two seconds of a stereo tone at a rate.
+std::shared_ptr<lime::media::AudioBuffer> decodedSound(int rate = kRate) {
+  auto b = std::make_shared<lime::media::AudioBuffer>();
+  b->channels = 2;
+  b->sampleRate = rate;
+  b->data = testsupport::sineWave(std::size_t(rate) * 2, 2, rate, 440);
+  return b;
 }
 
 // The null output mixes only when the kit's clock moves it, which no benchmark does:
@@ -52,10 +50,12 @@ const std::shared_ptr<const lime::utils::Bytes>& musicBytes() {
   return bytes;
 }
 
+// At the output rate (Arg 44100) or resampled (22050).
 void BM_Mix32Sounds(benchmark::State& state) {
   lime::media::AudioMixer mixer;
   pullByHand(mixer);
-  for (int i = 0; i < 32; ++i) mixer.play({decodedSound(), 0, 1 << 30, 0.5, 0.25});
+  const auto sound = decodedSound(int(state.range(0)));
+  for (int i = 0; i < 32; ++i) mixer.play({sound, 0, 1 << 30, 0.5, 0.25});
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
     mixer.mix(out.data(), kBlock);
@@ -63,10 +63,11 @@ void BM_Mix32Sounds(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(kBlock));
 }
-BENCHMARK(BM_Mix32Sounds);
+BENCHMARK(BM_Mix32Sounds)->Arg(44100)->Arg(22050);
 
 void BM_Reference_Sum32Sounds(benchmark::State& state) {
-  const auto& data = decodedSound()->data;
+  const auto sound = decodedSound();
+  const auto& data = sound->data;
   const std::size_t frames = data.size() / 2;
   std::vector<float> out(kBlock * 2);
   std::size_t at = 0;
@@ -156,7 +157,8 @@ void BM_Mix16Streams16Effects(benchmark::State& state) {
     // Spread over the song so the streams do not decode in step.
     mixer.play({lime::media::AudioBuffer::streamFromBytes(musicBytes()), i * 500.0, 1 << 30, 0.5, 0.0});
   }
-  for (int i = 0; i < 16; ++i) mixer.play({decodedSound(), i * 100.0, 1 << 30, 0.5, 0.25});
+  const auto effect = decodedSound();
+  for (int i = 0; i < 16; ++i) mixer.play({effect, i * 100.0, 1 << 30, 0.5, 0.25});
   if (mixer.playing() != 32) state.SkipWithError("not all 32 sounds play");
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
@@ -267,8 +269,8 @@ BENCHMARK(BM_PlayToFirstSample)->Iterations(200);
 void BM_SongMemory(benchmark::State& state) {
   const auto decoded = lime::media::AudioBuffer::fromBytes(*musicBytes());
   const double decodedBytes = double(decoded->data.capacity() * sizeof(std::int16_t));
-  // The encoded file, one block of 16-bit samples and its stereo floats.
-  const double streamedBytes = double(musicBytes()->size() + 2048 * 2 * (sizeof(std::int16_t) + sizeof(float)));
+  // The encoded file, and the voice's block and chunk of stereo floats.
+  const double streamedBytes = double(musicBytes()->size() + (2049 + 256) * 2 * sizeof(float));
   for (auto _ : state) benchmark::DoNotOptimize(decodedBytes);
   state.counters["decoded_kB"] = decodedBytes / 1e3;
   state.counters["streamed_kB"] = streamedBytes / 1e3;
