@@ -205,8 +205,9 @@ struct AudioMixer::Voice {
           // The decoder resumes after a damaged page; damage that goes on ends the play.
           if (++damaged == kMaxDamagedReads) break;
           afterDamage = true;
-          mendFrom[0] = out[got * 2 - 2];  // the window's carried frame when got is 0
-          mendFrom[1] = out[got * 2 - 1];
+          const float* last = out - 2 + got * 2;  // the window's carried frame when got is 0
+          mendFrom[0] = last[0];
+          mendFrom[1] = last[1];
           mendLeft = kMendFrames;
           continue;
         }
