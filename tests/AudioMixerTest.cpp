@@ -4,6 +4,9 @@
 #include <limits>
 #include <string>
 
+#include <AL/alext.h>
+
+#include "lime/_internal/backend/openal/OpenALOutput.h"
 #include "lime/media/AudioMixer.h"
 #include "support/LoopbackAudio.h"
 #include "support/MediaFixtures.h"
@@ -302,4 +305,35 @@ TEST_F(AudioMixerTest, RepeatsAtOtherRatesJoinAsOneUnbrokenTone) {
     EXPECT_EQ(peak(out, 0, frames + 2), 0.0);  // and then silence
     EXPECT_EQ(completions, 1);
   }
+}
+
+TEST_F(AudioMixerTest, AnOutputThatRanDryIsRefilledAndPlaysOn) {
+  // An output of its own on a second loopback device, rendered without refilling
+  // first, as a late device thread would leave it.
+  auto openDevice =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ASSERT_NE(openDevice, nullptr);
+  ASSERT_NE(renderSamples, nullptr);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               kRate,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
+                               0};
+  lime::_internal::backend::openal::OpenALOutput output(openDevice(nullptr), attributes);
+  ASSERT_TRUE(output.ready());
+  ASSERT_NE(mixer().play({pcm(std::vector<std::int16_t>(kRate, 8000), 1)}), 0u);
+  std::vector<float> out(4096 * 2);
+  output.fill(mixer(), 256);
+  renderSamples(output.device(), out.data(), 4096);  // runs dry: the source stops
+  output.fill(mixer(), 256);                         // returns, with the queue full again
+  EXPECT_GE(output.framesWaiting(), 256u);
+  renderSamples(output.device(), out.data(), 256);
+  EXPECT_NEAR(out[100 * 2], 8000 * kUnit, 1e-4);
 }
