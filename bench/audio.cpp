@@ -6,7 +6,9 @@
 // - the game's worst case, 16 streamed songs and 16 effects, against decoding the
 //   same 16 streams with bare vorbisfile calls (the floor), as a share of one core;
 // - what a song holds in memory streamed against decoded (counters);
-// - the delay from a play to its first sample on the loopback output.
+// - the delay from a play to its first sample on the loopback output, and to its
+//   first frame queued on the machine's device (real time; run with a device, or
+//   with OpenAL Soft's wave writer: ALSOFT_DRIVERS=wave and a config naming a file).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,12 +16,15 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/null/NullAudioBackend.h"
 #include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
+#include "lime/_internal/backend/openal/OpenALAudioBackend.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
 #include "support/MediaFixtures.h"
@@ -262,6 +267,44 @@ void BM_PlayToFirstSample(benchmark::State& state) {
   state.counters["mean_ms"] = plays ? total / double(plays) : 0;
 }
 BENCHMARK(BM_PlayToFirstSample)->Iterations(200);
+
+// Real milliseconds from a play to its first frame mixed into the queue of the
+// machine's device, each play at another point of the device's 10 ms period.
+void BM_PlayToDeviceQueue(benchmark::State& state) {
+  std::shared_ptr<lime::_internal::backend::AudioBackend> device =
+      lime::_internal::backend::openal::OpenALAudioBackend::open();
+  if (!device) {
+    state.SkipWithError("no audio device (try ALSOFT_DRIVERS=wave with a wave file configured)");
+    return;
+  }
+  auto& mixer = lime::media::AudioMixer::instance();
+  mixer.setBackend(device);
+  auto level = std::make_shared<lime::media::AudioBuffer>();
+  level->channels = 1;
+  level->sampleRate = kRate;
+  level->data.assign(kRate, 8000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the device settles
+  double worst = 0, total = 0;
+  std::int64_t plays = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + (plays * 3137) % 10000));
+    const auto start = std::chrono::steady_clock::now();
+    const auto voice = mixer.play({level});
+    // Its position moves once its first frames are mixed.
+    while (mixer.position(voice) == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+      std::this_thread::yield();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    mixer.stop(voice);
+    worst = std::max(worst, ms);
+    total += ms;
+    ++plays;
+  }
+  mixer.setBackend(nullptr);
+  state.counters["worst_ms"] = worst;
+  state.counters["mean_ms"] = plays ? total / double(plays) : 0;
+}
+BENCHMARK(BM_PlayToDeviceQueue)->Iterations(300)->UseRealTime();
 
 // Bytes a song holds while it plays: decoded at once against kept encoded plus the
 // blocks a playing stream decodes into. Both grow with the length, so the ratio holds
