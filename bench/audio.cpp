@@ -6,7 +6,9 @@
 // - the game's worst case, 16 streamed songs and 16 effects, against decoding the
 //   same 16 streams with bare vorbisfile calls (the floor), as a share of one core;
 // - what a song holds in memory streamed against decoded (counters);
-// - the delay from a play to its first sample on the loopback output.
+// - the delay from a play to its first sample on the loopback output, and to its
+//   first frame queued on the machine's device (real time; run with a device, or
+//   with OpenAL Soft's wave writer: ALSOFT_DRIVERS=wave and a config naming a file).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,12 +16,15 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/null/NullAudioBackend.h"
 #include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
+#include "lime/_internal/backend/openal/OpenALAudioBackend.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
 #include "support/MediaFixtures.h"
@@ -29,15 +34,13 @@ namespace {
 constexpr std::size_t kBlock = 1024;
 constexpr int kRate = 44100;
 
-std::shared_ptr<lime::media::AudioBuffer> decodedSound() {
-  static auto buffer = [] {
-    auto b = std::make_shared<lime::media::AudioBuffer>();
-    b->channels = 2;
-    b->sampleRate = kRate;
-    b->data = testsupport::sineWave(kRate * 2, 2, kRate, 440);
-    return b;
-  }();
-  return buffer;
+// Two seconds of a stereo tone at a rate.
+std::shared_ptr<lime::media::AudioBuffer> decodedSound(int rate = kRate) {
+  auto b = std::make_shared<lime::media::AudioBuffer>();
+  b->channels = 2;
+  b->sampleRate = rate;
+  b->data = testsupport::sineWave(std::size_t(rate) * 2, 2, rate, 440);
+  return b;
 }
 
 // The null output mixes only when the kit's clock moves it, which no benchmark does:
@@ -52,10 +55,12 @@ const std::shared_ptr<const lime::utils::Bytes>& musicBytes() {
   return bytes;
 }
 
+// At the output rate (Arg 44100) or resampled (22050).
 void BM_Mix32Sounds(benchmark::State& state) {
   lime::media::AudioMixer mixer;
   pullByHand(mixer);
-  for (int i = 0; i < 32; ++i) mixer.play({decodedSound(), 0, 1 << 30, 0.5, 0.25});
+  const auto sound = decodedSound(int(state.range(0)));
+  for (int i = 0; i < 32; ++i) mixer.play({sound, 0, 1 << 30, 0.5, 0.25});
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
     mixer.mix(out.data(), kBlock);
@@ -63,10 +68,11 @@ void BM_Mix32Sounds(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(kBlock));
 }
-BENCHMARK(BM_Mix32Sounds);
+BENCHMARK(BM_Mix32Sounds)->Arg(44100)->Arg(22050);
 
 void BM_Reference_Sum32Sounds(benchmark::State& state) {
-  const auto& data = decodedSound()->data;
+  const auto sound = decodedSound();
+  const auto& data = sound->data;
   const std::size_t frames = data.size() / 2;
   std::vector<float> out(kBlock * 2);
   std::size_t at = 0;
@@ -156,7 +162,8 @@ void BM_Mix16Streams16Effects(benchmark::State& state) {
     // Spread over the song so the streams do not decode in step.
     mixer.play({lime::media::AudioBuffer::streamFromBytes(musicBytes()), i * 500.0, 1 << 30, 0.5, 0.0});
   }
-  for (int i = 0; i < 16; ++i) mixer.play({decodedSound(), i * 100.0, 1 << 30, 0.5, 0.25});
+  const auto effect = decodedSound();
+  for (int i = 0; i < 16; ++i) mixer.play({effect, i * 100.0, 1 << 30, 0.5, 0.25});
   if (mixer.playing() != 32) state.SkipWithError("not all 32 sounds play");
   std::vector<float> out(kBlock * 2);
   for (auto _ : state) {
@@ -261,14 +268,52 @@ void BM_PlayToFirstSample(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayToFirstSample)->Iterations(200);
 
+// Real milliseconds from a play to its first frame mixed into the queue of the
+// machine's device, each play at another point of the device's 10 ms period.
+void BM_PlayToDeviceQueue(benchmark::State& state) {
+  std::shared_ptr<lime::_internal::backend::AudioBackend> device =
+      lime::_internal::backend::openal::OpenALAudioBackend::open();
+  if (!device) {
+    state.SkipWithError("no audio device (try ALSOFT_DRIVERS=wave with a wave file configured)");
+    return;
+  }
+  auto& mixer = lime::media::AudioMixer::instance();
+  mixer.setBackend(device);
+  auto level = std::make_shared<lime::media::AudioBuffer>();
+  level->channels = 1;
+  level->sampleRate = kRate;
+  level->data.assign(kRate, 8000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the device settles
+  double worst = 0, total = 0;
+  std::int64_t plays = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + (plays * 3137) % 10000));
+    const auto start = std::chrono::steady_clock::now();
+    const auto voice = mixer.play({level});
+    // Its position moves once its first frames are mixed.
+    while (mixer.position(voice) == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+      std::this_thread::yield();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    mixer.stop(voice);
+    worst = std::max(worst, ms);
+    total += ms;
+    ++plays;
+  }
+  mixer.setBackend(nullptr);
+  state.counters["worst_ms"] = worst;
+  state.counters["mean_ms"] = plays ? total / double(plays) : 0;
+}
+BENCHMARK(BM_PlayToDeviceQueue)->Iterations(300)->UseRealTime();
+
 // Bytes a song holds while it plays: decoded at once against kept encoded plus the
 // blocks a playing stream decodes into. Both grow with the length, so the ratio holds
 // for a ten-minute song too.
 void BM_SongMemory(benchmark::State& state) {
   const auto decoded = lime::media::AudioBuffer::fromBytes(*musicBytes());
   const double decodedBytes = double(decoded->data.capacity() * sizeof(std::int16_t));
-  // The encoded file, one block of 16-bit samples and its stereo floats.
-  const double streamedBytes = double(musicBytes()->size() + 2048 * 2 * (sizeof(std::int16_t) + sizeof(float)));
+  // The encoded file, and the voice's block and chunk of stereo floats.
+  const double streamedBytes = double(musicBytes()->size() + (2049 + 256) * 2 * sizeof(float));
   for (auto _ : state) benchmark::DoNotOptimize(decodedBytes);
   state.counters["decoded_kB"] = decodedBytes / 1e3;
   state.counters["streamed_kB"] = streamedBytes / 1e3;

@@ -94,3 +94,30 @@ TEST_F(AudioBackendTest, TheRunningApplicationMovesAClockBackendOnEachFrame) {
   EXPECT_GT(mixer.position(voice), 400.0);
   EXPECT_LT(mixer.position(voice), 600.0);
 }
+
+TEST_F(AudioBackendTest, EveryNewApplicationMovesAClockBackendAndShutdownLetsGoOfItsFrames) {
+  AudioMixer& mixer = AudioMixer::instance();
+  mixer.setBackend(std::make_shared<lime::_internal::backend::null::NullAudioBackend>());
+  auto attributes = runtime::Dynamic::object();
+  attributes.set("frameRate", 30);
+  // One application after another, each at the same address: the one gone is never
+  // touched, the new one is hooked all the same.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    lime::app::Application app;
+    app.createWindow(attributes);
+    const auto voice = mixer.play({oneSecond()});
+    for (int i = 0; i < 16; ++i) {
+      clock->advance(1000.0 / 30);
+      app.step();
+    }
+    EXPECT_GT(mixer.position(voice), 400.0);
+    mixer.stop(voice);
+  }
+  lime::app::Application app;
+  app.createWindow(attributes);
+  ASSERT_NE(mixer.play({oneSecond()}), 0u);
+  EXPECT_TRUE(app.onUpdate.has());
+  mixer.setBackend(nullptr);
+  EXPECT_FALSE(app.onUpdate.has());
+}

@@ -4,6 +4,9 @@
 #include <limits>
 #include <string>
 
+#include <AL/alext.h>
+
+#include "lime/_internal/backend/openal/OpenALOutput.h"
 #include "lime/media/AudioMixer.h"
 #include "support/LoopbackAudio.h"
 #include "support/MediaFixtures.h"
@@ -138,22 +141,31 @@ TEST_F(AudioMixerTest, StartTimesAndPlayCountsOutsideTheirRange) {
   };
   const double msPerFrame = 1000.0 / kRate;
   const Case cases[] = {
-      {0, 0, true, 0, 1000},   {-50, 1, true, 0, 1000},
-      {nan, 1, true, 0, 1000}, {500 * msPerFrame + 1e-6, 2, true, 500, 1500},  // later plays start at the beginning
-      {-1, -5, true, 0, 1000}, {1000 * msPerFrame, 1, false, 0, 0},            // at the end
-      {1e12, 1, false, 0, 0},  {std::numeric_limits<double>::infinity(), 1, true, 0, 1000},
+      {0, 0, true, 0, 1000},
+      {-50, 1, true, 0, 1000},
+      {nan, 1, true, 0, 1000},
+      {500 * msPerFrame + 1e-6, 2, true, 500, 1500},  // later plays start at the beginning
+      {-1, -5, true, 0, 1000},
+      {1000 * msPerFrame, 1, true, 0, 0},  // at the end: an empty play
+      {1e12, 1, true, 0, 0},
+      {1e12, 2, true, 0, 1000},  // past the end: the second play is heard whole
+      {std::numeric_limits<double>::infinity(), 1, true, 0, 1000},
   };
   for (const auto& c : cases) {
     const std::string name = "start " + std::to_string(c.startMs) + " plays " + std::to_string(c.plays);
     restart();
-    const auto voice = mixer().play({buffer, c.startMs, c.plays});
+    int completions = 0;
+    const auto voice = mixer().play({buffer, c.startMs, c.plays, 1, 0, [&] { ++completions; }});
     ASSERT_EQ(voice != 0, c.gives) << name;
     if (!voice) continue;
     const auto out = render(3000);
-    EXPECT_NEAR(out[0], samples[c.firstFrame] * kUnit, 1e-4) << name;
-    EXPECT_GT(std::fabs(out[(c.frames - 1) * 2]), 0.0f) << name;
-    EXPECT_EQ(out[c.frames * 2 + 2], 0.0f) << name;
+    if (c.frames > 0) {
+      EXPECT_NEAR(out[0], samples[c.firstFrame] * kUnit, 1e-4) << name;
+      EXPECT_GT(std::fabs(out[(c.frames - 1) * 2]), 0.0f) << name;
+    }
+    EXPECT_EQ(peak(out, 0, c.frames + 1), 0.0) << name;
     EXPECT_FALSE(mixer().isPlaying(voice)) << name;
+    EXPECT_EQ(completions, 1) << name;
   }
 }
 
@@ -263,4 +275,65 @@ TEST_F(AudioMixerTest, APlayIsHeardWithinOneMixerPeriod) {
     EXPECT_LE(first, kPeriodFrames) << "after " << before << " frames";
     EXPECT_NEAR(out[first * 2], 8000 * kUnit, 1e-4) << before;  // at its full level at once
   }
+}
+
+TEST_F(AudioMixerTest, RepeatsAtOtherRatesJoinAsOneUnbrokenTone) {
+  // 100 ms of a 1 kHz tone, whole cycles, played three times in a row: resampled to
+  // the device rate, the output is one unbroken tone across both joins. Linear
+  // interpolation between source frames h = 1/rate apart strays from the true curve
+  // by at most A * (2 pi f h)^2 / 8; the 16-bit samples add half a unit each.
+  constexpr double kFrequency = 1000, kAmplitude = 16000;
+  for (int rate : {22050, 32000, 48000}) {
+    SCOPED_TRACE(rate);
+    restart();
+    const auto samples = sineWave(std::size_t(rate / 10), 1, rate, kFrequency, kAmplitude);
+    int completions = 0;
+    ASSERT_NE(mixer().play({pcm(samples, 1, rate), 0, 3, 1, 0, [&] { ++completions; }}), 0u);
+    const std::size_t frames = 3 * kRate / 10;
+    const auto out = render(frames + 200);
+    const double h = 2 * M_PI * kFrequency / rate;
+    const double tolerance = (kAmplitude * h * h / 8 + 1) * kUnit;
+    const double slope = kAmplitude * kUnit * 2 * M_PI * kFrequency / kRate;
+    double worst = 0;
+    for (std::size_t f = 0; f + 1 < frames; ++f) {
+      const double ideal = kAmplitude * kUnit * std::sin(2 * M_PI * kFrequency * double(f) / kRate);
+      worst = std::max(worst, std::fabs(out[f * 2] - ideal));
+      ASSERT_NEAR(out[f * 2], ideal, tolerance) << "frame " << f << " (joins at 4410 and 8820)";
+      ASSERT_LE(std::fabs(out[f * 2 + 2] - out[f * 2]), slope * 1.01) << "frame " << f;
+    }
+    RecordProperty("worst_error_" + std::to_string(rate), std::to_string(worst));
+    EXPECT_EQ(peak(out, 0, frames + 2), 0.0);  // and then silence
+    EXPECT_EQ(completions, 1);
+  }
+}
+
+TEST_F(AudioMixerTest, AnOutputThatRanDryIsRefilledAndPlaysOn) {
+  // An output of its own on a second loopback device, rendered without refilling
+  // first, as a late device thread would leave it.
+  auto openDevice =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ASSERT_NE(openDevice, nullptr);
+  ASSERT_NE(renderSamples, nullptr);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               kRate,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
+                               0};
+  lime::_internal::backend::openal::OpenALOutput output(openDevice(nullptr), attributes);
+  ASSERT_TRUE(output.ready());
+  ASSERT_NE(mixer().play({pcm(std::vector<std::int16_t>(kRate, 8000), 1)}), 0u);
+  std::vector<float> out(4096 * 2);
+  output.fill(mixer(), 256);
+  renderSamples(output.device(), out.data(), 4096);  // runs dry: the source stops
+  output.fill(mixer(), 256);                         // returns, with the queue full again
+  EXPECT_GE(output.framesWaiting(), 256u);
+  renderSamples(output.device(), out.data(), 256);
+  EXPECT_NEAR(out[100 * 2], 8000 * kUnit, 1e-4);
 }

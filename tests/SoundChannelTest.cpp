@@ -91,13 +91,27 @@ TEST_F(SoundChannelTest, AChannelNobodyHoldsPlaysToItsEnd) {
 
 TEST_F(SoundChannelTest, NoChannelWithoutDataOrBeyond32) {
   EXPECT_EQ(Sound().play(), nullptr);
-  EXPECT_EQ(level(100)->play(1000), nullptr);  // starts past the end
   std::vector<std::shared_ptr<SoundChannel>> channels;
   for (int i = 0; i < 32; ++i) channels.push_back(level(44100)->play());
   for (const auto& c : channels) ASSERT_NE(c, nullptr);
   EXPECT_EQ(level(44100)->play(), nullptr);
   channels[0]->stop();
   EXPECT_NE(level(44100)->play(), nullptr);
+}
+
+TEST_F(SoundChannelTest, AStartPastTheEndGivesAChannelWhoseLaterPlaysStartAtTheBeginning) {
+  for (int loops : {1, 3}) {
+    restart();
+    auto channel = level(4410)->play(1000, loops);
+    ASSERT_NE(channel, nullptr) << loops;
+    const auto completions = countCompletions(*channel);
+    const auto out = render(3 * 4410);
+    // The frames heard: none for the empty first play, all of each later one.
+    std::size_t heard = 0;
+    for (std::size_t f = 0; f < out.size() / 2; ++f) heard += out[f * 2] != 0 ? 1 : 0;
+    EXPECT_EQ(heard, std::size_t(loops - 1) * 4410) << loops;
+    EXPECT_EQ(*completions, 1) << loops;
+  }
 }
 
 TEST_F(SoundChannelTest, SettingThePositionMovesAPlayingSound) {

@@ -14,11 +14,27 @@ namespace {
 
 // Source frames decoded per refill: small, so music never sits decoded in memory.
 constexpr std::size_t kBlockFrames = 2048;
+// Output frames resampled at a time before they are scaled and summed.
+constexpr std::size_t kChunkFrames = 256;
 // A change of volume or pan glides over this many output frames instead of jumping,
 // which would click.
 constexpr int kRampFrames = 64;
 // Damaged pages skipped in a row before a streamed play gives up.
 constexpr int kMaxDamagedReads = 16;
+// Where a stream skips damage, what follows fades in from the last frame before it
+// over this many frames, so the skip does not click.
+constexpr int kMendFrames = 64;
+// More frames than one Vorbis packet decodes to.
+constexpr std::size_t kWholePacket = std::size_t(1) << 16;
+
+// Playing positions are fixed point, 32 bits of fraction: a step stays exact over
+// any length, and the frames a block serves are counted without rounding.
+constexpr int kFractionBits = 32;
+constexpr std::uint64_t kUnitStep = std::uint64_t(1) << kFractionBits;
+constexpr std::uint64_t kFractionMask = kUnitStep - 1;
+constexpr float kFractionScale = 1.0f / float(kUnitStep);
+
+constexpr float kSampleScale = 1.0f / 32768.0f;
 
 double clampUnit(double value, double low) {
   if (std::isnan(value)) return 0;
@@ -26,52 +42,115 @@ double clampUnit(double value, double low) {
 }
 
 // Left and right weights of each channel of a Vorbis layout, scaled so that a full
-// signal on every channel stays within range.
-std::vector<std::array<float, 2>> downmixWeights(int channels) {
+// signal on every channel stays within range. One channel goes to both sides as it
+// is, and two as left and right.
+using Weights = std::array<std::array<float, 2>, AudioBuffer::kMaxChannels>;
+Weights downmixWeights(int channels) {
   // Vorbis channel orders: L front left, R front right, C centre, E low frequency.
   static const char* const kLayouts[] = {"", "C", "LR", "LCR", "LRLR", "LCRLR", "LCRLRE", "LCRLRCE", "LCRLRLRE"};
-  const char* layout = kLayouts[channels];
-  std::vector<std::array<float, 2>> weights;
+  Weights weights{};
   float left = 0, right = 0;
-  for (const char* c = layout; *c; ++c) {
+  for (int c = 0; c < channels; ++c) {
     std::array<float, 2> w{0, 0};
-    if (*c == 'L') w = {1, 0};
-    if (*c == 'R') w = {0, 1};
-    if (*c == 'C') w = channels == 1 ? std::array<float, 2>{1, 1} : std::array<float, 2>{0.7071f, 0.7071f};
+    switch (kLayouts[channels][c]) {
+      case 'L':
+        w = {1, 0};
+        break;
+      case 'R':
+        w = {0, 1};
+        break;
+      case 'C':
+        w = channels == 1 ? std::array<float, 2>{1, 1} : std::array<float, 2>{0.7071f, 0.7071f};
+        break;
+      default:
+        break;
+    }
     left += w[0];
     right += w[1];
-    weights.push_back(w);
+    weights[std::size_t(c)] = w;
   }
   const float scale = 1.0f / std::max({left, right, 1.0f});
   for (auto& w : weights) w = {w[0] * scale, w[1] * scale};
   return weights;
 }
 
+// Interleaved 16-bit frames into stereo floats.
+void toStereo(const std::int16_t* in, std::size_t frames, int channels, const Weights& weights, float* out) {
+  if (channels == 1) {
+    for (std::size_t f = 0; f < frames; ++f) out[f * 2] = out[f * 2 + 1] = float(in[f]) * kSampleScale;
+  } else if (channels == 2) {
+    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = float(in[i]) * kSampleScale;
+  } else {
+    const auto n = std::size_t(channels);
+    for (std::size_t f = 0; f < frames; ++f) {
+      float left = 0, right = 0;
+      for (std::size_t c = 0; c < n; ++c) {
+        const float v = float(in[f * n + c]) * kSampleScale;
+        left += v * weights[c][0];
+        right += v * weights[c][1];
+      }
+      out[f * 2] = left;
+      out[f * 2 + 1] = right;
+    }
+  }
+}
+
+// One float array per channel, as the decoder leaves them, into stereo floats.
+void toStereo(float* const* in, std::size_t frames, int channels, const Weights& weights, float* out) {
+  if (channels == 1) {
+    const float* mono = in[0];
+    for (std::size_t f = 0; f < frames; ++f) out[f * 2] = out[f * 2 + 1] = mono[f];
+  } else if (channels == 2) {
+    const float* left = in[0];
+    const float* right = in[1];
+    for (std::size_t f = 0; f < frames; ++f) {
+      out[f * 2] = left[f];
+      out[f * 2 + 1] = right[f];
+    }
+  } else {
+    std::fill(out, out + frames * 2, 0.0f);
+    for (std::size_t c = 0; c < std::size_t(channels); ++c) {
+      const float* channel = in[c];
+      const float wl = weights[c][0], wr = weights[c][1];
+      for (std::size_t f = 0; f < frames; ++f) {
+        out[f * 2] += channel[f] * wl;
+        out[f * 2 + 1] += channel[f] * wr;
+      }
+    }
+  }
+}
+
 }  // namespace
 
+// One playing sound. Its source frames are converted to stereo a block at a time
+// into `window`; each mix resamples from the window a chunk at a time and adds the
+// chunk to the output with one multiply-add per sample.
 struct AudioMixer::Voice {
   VoiceId id = 0;
   std::shared_ptr<const AudioBuffer> buffer;
   std::unique_ptr<VorbisStream> stream;  // for a streamed buffer
-  std::vector<std::array<float, 2>> weights;
-  double step = 1;  // source frames per output frame
+  int channels = 1;
+  Weights weights{};
+  std::uint64_t step = kUnitStep;  // source frames per output frame
 
-  // Source frames waiting to play, already in stereo.
-  std::vector<float> block;
-  std::size_t blockRead = 0;  // frames of the block taken
-  std::size_t blockFrames = 0;
-  std::size_t readFrame = 0;       // source frame the next refill starts at
-  std::size_t framesThisPlay = 0;  // frames the current play has yielded
-  int playsLeft = 0;               // plays after the current one
-  std::vector<std::int16_t> scratch;
-
-  // Linear interpolation between frame a and frame b at fraction `frac`.
-  float a[2] = {0, 0};
-  float b[2] = {0, 0};
-  std::size_t aIndex = 0, bIndex = 0;  // their frame numbers within their play
-  double frac = 0;
-  bool sourceDone = false;  // b is past the last frame
+  // Stereo source frames: frame 0 is the last frame of the block before, which
+  // interpolation runs from; frames 1..count are the block. Allocated once.
+  std::vector<float> window = std::vector<float>((kBlockFrames + 1) * 2, 0.0f);
+  std::size_t count = 0;
+  std::uint64_t position = kUnitStep;  // into the window
+  std::size_t carriedFrame = 0;        // frame 0's number within its play
+  std::size_t blockStart = 0;          // frame 1's number within its play
+  std::size_t readFrame = 0;           // the play's frame the next block starts at
+  std::size_t framesThisPlay = 0;      // frames the current play has yielded
+  int playsLeft = 0;                   // plays after the current one
+  bool sourceDone = false;             // the window holds the silent tail
   bool finished = false;
+
+  // The fade over damage a stream skipped.
+  int mendLeft = 0;
+  float mendFrom[2] = {0, 0};
+
+  std::vector<float> chunk = std::vector<float>(kChunkFrames * 2);  // resampled frames
 
   double volume = 1, pan = 0;
   float gain[2] = {1, 1};
@@ -101,42 +180,56 @@ struct AudioMixer::Voice {
     rampLeft = kRampFrames;
   }
 
-  // Decodes the next block of the current play; false at its end.
-  bool decodeBlock() {
-    const std::size_t channels = std::size_t(buffer->channels);
-    const std::int16_t* samples = nullptr;
+  // Fades the frames that follow skipped damage in from the frame heard before it.
+  void mend(float* frames, std::size_t n) {
+    for (std::size_t f = 0; f < n && mendLeft > 0; ++f, --mendLeft) {
+      const float held = float(mendLeft) / float(kMendFrames + 1);
+      frames[f * 2] += (mendFrom[0] - frames[f * 2]) * held;
+      frames[f * 2 + 1] += (mendFrom[1] - frames[f * 2 + 1]) * held;
+    }
+  }
+
+  // Decodes the next block of the current play into out as stereo; 0 at its end.
+  std::size_t decode(float* out) {
+    blockStart = readFrame;
     std::size_t got = 0;
     if (stream) {
-      scratch.resize(kBlockFrames * channels);
-      // The decoder resumes after a damaged page; damage that goes on ends the play.
-      long read = -1;
-      for (int attempt = 0; attempt < kMaxDamagedReads && read < 0; ++attempt) {
-        read = stream->read(scratch.data(), kBlockFrames);
+      int damaged = 0;
+      bool afterDamage = false;
+      while (got < kBlockFrames) {
+        float** planes = nullptr;
+        // Right after damage, one whole packet is read: it is dropped.
+        const long read = stream->readFloat(planes, afterDamage ? kWholePacket : kBlockFrames - got);
+        if (read == 0) break;
+        if (read < 0) {
+          // The decoder resumes after a damaged page; damage that goes on ends the play.
+          if (++damaged == kMaxDamagedReads) break;
+          afterDamage = true;
+          const float* last = out - 2 + got * 2;  // the window's carried frame when got is 0
+          mendFrom[0] = last[0];
+          mendFrom[1] = last[1];
+          mendLeft = kMendFrames;
+          continue;
+        }
+        damaged = 0;
+        if (afterDamage) {
+          // The first packet after a gap is overlapped with the last one before it,
+          // which does not belong to it: up to twice as loud.
+          afterDamage = false;
+          continue;
+        }
+        toStereo(planes, std::size_t(read), channels, weights, out + got * 2);
+        mend(out + got * 2, std::size_t(read));
+        got += std::size_t(read);
       }
-      if (read > 0) got = std::size_t(read);
-      samples = scratch.data();
     } else {
       const std::size_t total = buffer->frames();
       if (readFrame < total) got = std::min(kBlockFrames, total - readFrame);
-      samples = buffer->data.data() + readFrame * channels;
-    }
-    if (got == 0) return false;
-    block.resize(got * 2);
-    for (std::size_t f = 0; f < got; ++f) {
-      float left = 0, right = 0;
-      for (std::size_t c = 0; c < channels; ++c) {
-        const float s = float(samples[f * channels + c]) / 32768.0f;
-        left += s * weights[c][0];
-        right += s * weights[c][1];
-      }
-      block[f * 2] = left;
-      block[f * 2 + 1] = right;
+      toStereo(buffer->data.data() + readFrame * std::size_t(channels), got, channels, weights, out);
     }
     readFrame += got;
     framesThisPlay += got;
-    blockRead = 0;
-    blockFrames = got;
-    return true;
+    return got;
   }
 
   bool rewind() {
@@ -145,20 +238,48 @@ struct AudioMixer::Voice {
     return !stream || stream->seek(0);
   }
 
-  // The next source frame into out; false once the last play has ended.
-  bool nextFrame(float out[2], std::size_t& index) {
-    while (blockRead == blockFrames) {
-      if (decodeBlock()) break;
-      // A play that yielded nothing would yield nothing again: stop rather than spin.
-      if (playsLeft <= 0 || framesThisPlay == 0) return false;
+  // Moves the window on to the next block, the next play's first at the end of one.
+  // After the last play the window holds one silent frame that the last frame heard
+  // fades into over one step.
+  void refill() {
+    window[0] = window[count * 2];
+    window[1] = window[count * 2 + 1];
+    if (count > 0) carriedFrame = blockStart + count - 1;
+    position -= std::uint64_t(count) << kFractionBits;
+    std::size_t got = decode(window.data() + 2);
+    // A play that yielded nothing would yield nothing again: end rather than spin.
+    while (got == 0 && playsLeft > 0 && framesThisPlay > 0 && rewind()) {
       --playsLeft;
-      if (!rewind()) return false;
+      got = decode(window.data() + 2);
     }
-    index = readFrame - blockFrames + blockRead;
-    out[0] = block[blockRead * 2];
-    out[1] = block[blockRead * 2 + 1];
-    ++blockRead;
-    return true;
+    if (got == 0) {
+      window[2] = window[3] = 0;
+      got = 1;
+      sourceDone = true;
+    }
+    count = got;
+  }
+
+  // Starts over at a frame of the current play, the stream already there: false
+  // when nothing decodes from there.
+  bool restartAt(std::size_t frame) {
+    readFrame = carriedFrame = frame;
+    framesThisPlay = 0;
+    count = 0;
+    position = kUnitStep;
+    window[0] = window[1] = 0;
+    mendLeft = 0;
+    sourceDone = false;
+    refill();
+    return !sourceDone;
+  }
+
+  // Plays nothing more: the next mix ends the voice.
+  void endAtOnce() {
+    window[2] = window[3] = 0;
+    count = 1;
+    position = kUnitStep;
+    sourceDone = true;
   }
 
   void seekTo(double milliseconds) {
@@ -167,47 +288,75 @@ struct AudioMixer::Voice {
     const double wanted = std::isfinite(milliseconds) ? std::max(0.0, milliseconds) : 0.0;
     const auto frame = std::size_t(std::min(std::floor(wanted * buffer->sampleRate / 1000.0), double(total - 1)));
     if (stream && !stream->seek(frame)) return;
-    readFrame = frame;
-    framesThisPlay = 0;
-    blockRead = blockFrames = 0;
-    sourceDone = !nextFrame(b, bIndex);
-    aIndex = bIndex;
-    frac = 1.0;
+    restartAt(frame);
+  }
+
+  // The frame playing now, within its play.
+  std::size_t frameNow() const {
+    const auto index = std::min(std::size_t(position >> kFractionBits), count);
+    return index == 0 ? carriedFrame : blockStart + index - 1;
+  }
+
+  // Linear interpolation of n frames from the window, from `position` on.
+  void resample(std::size_t n) {
+    const float* w = window.data();
+    float* out = chunk.data();
+    std::uint64_t p = position;
+    for (std::size_t k = 0; k < n; ++k, p += step) {
+      const std::size_t i = std::size_t(p >> kFractionBits) * 2;
+      const float t = float(p & kFractionMask) * kFractionScale;
+      out[k * 2] = w[i] + (w[i + 2] - w[i]) * t;
+      out[k * 2 + 1] = w[i + 1] + (w[i + 3] - w[i + 1]) * t;
+    }
+  }
+
+  void addScaled(float* out, const float* in, std::size_t n) {
+    std::size_t k = 0;
+    if (rampLeft > 0) {
+      const std::size_t ramp = std::min(n, std::size_t(rampLeft));
+      for (; k < ramp; ++k) {
+        gain[0] += gainStep[0];
+        gain[1] += gainStep[1];
+        out[k * 2] += in[k * 2] * gain[0];
+        out[k * 2 + 1] += in[k * 2 + 1] * gain[1];
+      }
+      rampLeft -= int(ramp);
+      if (rampLeft == 0) targetGains(volume, pan, gain);
+    }
+    const float left = gain[0], right = gain[1];
+    if (left == 0 && right == 0) return;
+    for (; k < n; ++k) {
+      out[k * 2] += in[k * 2] * left;
+      out[k * 2 + 1] += in[k * 2 + 1] * right;
+    }
   }
 
   // Adds `frames` output frames into out; marks the voice finished at its end.
   void mixInto(float* out, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      while (frac >= 1.0) {
-        frac -= 1.0;
+    while (frames > 0) {
+      const auto index = std::size_t(position >> kFractionBits);
+      if (index >= count) {
         if (sourceDone) {
           finished = true;
           return;
         }
-        a[0] = b[0];
-        a[1] = b[1];
-        aIndex = bIndex;
-        if (!nextFrame(b, bIndex)) {
-          sourceDone = true;
-          b[0] = b[1] = 0;  // the tail fades to silence over the last step
-        }
+        refill();
+        continue;
       }
-      const float t = float(frac);
-      const float left = a[0] + (b[0] - a[0]) * t;
-      const float right = a[1] + (b[1] - a[1]) * t;
-      if (rampLeft > 0) {
-        gain[0] += gainStep[0];
-        gain[1] += gainStep[1];
-        if (--rampLeft == 0) {
-          float target[2];
-          targetGains(volume, pan, target);
-          gain[0] = target[0];
-          gain[1] = target[1];
-        }
+      // The output frames whose position lies before the window's last frame, so
+      // both frames they interpolate between are in it.
+      const std::uint64_t room = (std::uint64_t(count) << kFractionBits) - position;
+      std::size_t n = std::size_t(std::min<std::uint64_t>((room + step - 1) / step, frames));
+      if (step == kUnitStep && (position & kFractionMask) == 0) {
+        addScaled(out, window.data() + index * 2, n);
+      } else {
+        n = std::min(n, kChunkFrames);
+        resample(n);
+        addScaled(out, chunk.data(), n);
       }
-      out[i * 2] += left * gain[0];
-      out[i * 2 + 1] += right * gain[1];
-      frac += step;
+      position += step * n;
+      out += n * 2;
+      frames -= n;
     }
   }
 };
@@ -218,7 +367,7 @@ AudioMixer& AudioMixer::instance() {
   return *mixer;
 }
 
-AudioMixer::AudioMixer() = default;
+AudioMixer::AudioMixer() { voices_.reserve(kMaxVoices); }
 
 AudioMixer::~AudioMixer() { setBackend(nullptr); }
 
@@ -229,34 +378,43 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
   }
   if (!buffer->isStreamed() && buffer->frames() == 0) return 0;
   ensureBackend();
+  if (playing() >= kMaxVoices) return 0;
 
   auto voice = std::make_unique<Voice>();
   voice->buffer = buffer;
+  voice->channels = buffer->channels;
   voice->weights = downmixWeights(buffer->channels);
-  double startMs = std::isfinite(request.startMs) ? std::max(0.0, request.startMs) : 0.0;
-  const double startFrame = std::floor(startMs * buffer->sampleRate / 1000.0);
+  const double startMs = std::isfinite(request.startMs) ? std::max(0.0, request.startMs) : 0.0;
+  double startFrame = std::floor(startMs * buffer->sampleRate / 1000.0);
+  voice->playsLeft = std::max(request.plays, 1) - 1;
+  // A start at or past the end leaves the first play nothing: the next play starts
+  // at the beginning, and without one the voice ends at once, with its completion.
+  const bool pastTheEnd = startFrame > 0 && startFrame >= double(buffer->frames());
+  const bool nothingToPlay = pastTheEnd && voice->playsLeft == 0;
+  if (pastTheEnd && voice->playsLeft > 0) {
+    --voice->playsLeft;
+    startFrame = 0;
+  }
   if (buffer->isStreamed()) {
     voice->stream = VorbisStream::open(buffer->stream, AudioBuffer::kMaxChannels);
     if (!voice->stream || voice->stream->channels() != buffer->channels) return 0;
-    if (startFrame > 0 && (startFrame >= double(buffer->frames()) || !voice->stream->seek(std::size_t(startFrame)))) {
-      return 0;
-    }
-  } else if (startFrame >= double(buffer->frames())) {
-    return 0;
+    if (startFrame > 0 && !voice->stream->seek(std::uint64_t(startFrame))) return 0;
   }
-  voice->readFrame = std::size_t(startFrame);
-  voice->playsLeft = std::max(request.plays, 1) - 1;
   voice->setTransform(request.volume, request.pan, true);
   voice->onComplete = std::move(request.onComplete);
   if (auto* loop = app::EventLoop::current()) voice->mailbox = loop->mailbox();
+  // The first block decodes before the voice is shared: a sound of which nothing
+  // decodes gives no voice, and the device thread never waits for it.
+  if (nothingToPlay) {
+    voice->endAtOnce();
+  } else if (!voice->restartAt(std::size_t(startFrame))) {
+    return 0;
+  }
 
   std::lock_guard lock(mutex_);
   if (voices_.size() >= kMaxVoices) return 0;
-  voice->step = double(buffer->sampleRate) / double(sampleRate_);
-  // Prime the interpolation: a holds the first frame once the first step is taken.
-  if (!voice->nextFrame(voice->b, voice->bIndex)) return 0;  // nothing decodes
-  voice->aIndex = voice->bIndex;
-  voice->frac = 1.0;
+  voice->step =
+      std::uint64_t(std::llround(std::ldexp(double(buffer->sampleRate) / double(sampleRate_), kFractionBits)));
   voice->id = ++lastId_;
   voices_.push_back(std::move(voice));
   hookClock();
@@ -286,7 +444,7 @@ bool AudioMixer::isPlaying(VoiceId id) const {
 double AudioMixer::position(VoiceId id) const {
   std::lock_guard lock(mutex_);
   for (const auto& v : voices_) {
-    if (v->id == id) return double(v->aIndex) * 1000.0 / double(v->buffer->sampleRate);
+    if (v->id == id) return double(v->frameNow()) * 1000.0 / double(v->buffer->sampleRate);
   }
   return 0;
 }
@@ -312,18 +470,22 @@ std::size_t AudioMixer::playing() const {
 
 void AudioMixer::mix(float* out, std::size_t frames) {
   std::fill(out, out + frames * 2, 0.0f);
-  std::vector<std::unique_ptr<Voice>> ended;
+  // Ended voices are let go outside the lock; a fixed array, so a period allocates
+  // nothing.
+  std::array<std::unique_ptr<Voice>, kMaxVoices> ended;
+  std::size_t endedCount = 0;
   {
     std::lock_guard lock(mutex_);
     for (auto& voice : voices_) {
       voice->mixInto(out, frames);
-      if (voice->finished) ended.push_back(std::move(voice));
+      if (voice->finished) ended[endedCount++] = std::move(voice);
     }
-    std::erase(voices_, nullptr);
+    if (endedCount > 0) std::erase(voices_, nullptr);
   }
   for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  for (auto& voice : ended) {
+  for (std::size_t i = 0; i < endedCount; ++i) {
     // Completion belongs to the loop that started the sound; without one nobody listens.
+    auto& voice = ended[i];
     if (voice->onComplete && voice->mailbox) voice->mailbox->post(std::move(voice->onComplete));
   }
 }
@@ -337,6 +499,10 @@ void AudioMixer::setBackend(std::shared_ptr<_internal::backend::AudioBackend> ba
   // Stopped outside the lock: the device thread may be waiting for it to mix.
   if (old) old->stop();
   stopAll();
+  if (!backend || !backend->followsClock()) {
+    std::lock_guard lock(mutex_);
+    unhookClock();
+  }
   if (!backend) return;
   {
     std::lock_guard lock(mutex_);
@@ -362,13 +528,24 @@ void AudioMixer::ensureBackend() {
 }
 
 void AudioMixer::hookClock() {
-  // Called with the lock held. A backend that plays by the kit's clock is moved on
-  // once a frame by the running application.
+  // Called with the lock held, on the loop thread. A backend that plays by the kit's
+  // clock is moved on once a frame by the running application.
   if (!backend_ || !backend_->followsClock()) return;
   app::Application* application = app::Application::current();
-  if (application == nullptr || application == hookedApplication_) return;
-  hookedApplication_ = application;
-  application->onUpdate.add([this](int) { update(); });
+  if (application == nullptr) return;
+  if (clockHook_.application == application && !clockHook_.alive.expired()) return;
+  unhookClock();
+  auto alive = std::make_shared<char>();
+  clockHook_.alive = alive;
+  clockHook_.application = application;
+  clockHook_.handle = application->onUpdate.add([this, alive](int) { update(); });
+}
+
+void AudioMixer::unhookClock() {
+  // Called with the lock held. The token lives while the application keeps the listener: alive, the
+  // application is too, and the listener is taken off.
+  if (!clockHook_.alive.expired()) clockHook_.application->onUpdate.remove(clockHook_.handle);
+  clockHook_ = {};
 }
 
 void AudioMixer::update() {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lime/app/Event.h"
 #include "lime/media/AudioBuffer.h"
 
 namespace lime::_internal::backend {
@@ -50,8 +51,9 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  // Starts a sound; 0 when it has no frames, the start lies at or past its end, it
-  // cannot be decoded, or 32 sounds play already.
+  // Starts a sound; 0 when it has no frames, it cannot be decoded, or 32 sounds play
+  // already. A start at or past the end leaves the first play empty: the next plays
+  // from the beginning, and with none the sound ends (and completes) at once.
   VoiceId play(PlayRequest request);
   // Ends a sound without completion.
   void stop(VoiceId voice);
@@ -65,7 +67,7 @@ class AudioMixer {
   std::size_t playing() const;
 
   // Replaces the backend (stopping every sound); null goes back to choosing one on
-  // the next play.
+  // the next play, and lets go of the running application's frames.
   void setBackend(std::shared_ptr<_internal::backend::AudioBackend> backend);
   std::shared_ptr<_internal::backend::AudioBackend> backend() const;
   int sampleRate() const;
@@ -78,15 +80,26 @@ class AudioMixer {
 
  private:
   struct Voice;
+  // While a backend plays by the kit's clock, the running application's frames move
+  // it on. The listener holds `alive`, which goes with the application's listeners,
+  // so a gone application is never touched and a new one at the same address is
+  // still hooked.
+  struct ClockHook {
+    app::Application* application = nullptr;
+    app::Event<int>::Handle handle = 0;
+    std::weak_ptr<void> alive;
+  };
+
   void ensureBackend();
   void hookClock();
+  void unhookClock();
 
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Voice>> voices_;
   VoiceId lastId_ = 0;
   int sampleRate_ = 44100;
   std::shared_ptr<_internal::backend::AudioBackend> backend_;
-  app::Application* hookedApplication_ = nullptr;
+  ClockHook clockHook_;
 };
 
 }  // namespace lime::media

@@ -107,12 +107,24 @@ long VorbisStream::read(std::int16_t* out, std::size_t maxFrames) {
   int link = 0;
   const long got = ov_read(&state_->file, reinterpret_cast<char*>(out), int(wanted), bigEndian, 2, 1, &link);
   if (got <= 0) return got == 0 ? 0 : -1;  // a hole or a bad packet: the stream is damaged
-  if (link != link_) {
-    const vorbis_info* info = ov_info(&state_->file, -1);
-    if (info == nullptr || info->channels != channels_ || info->rate != sampleRate_) return -1;
-    link_ = link;
-  }
+  if (!sameShape(link)) return -1;
   return got / long(frameBytes);
+}
+
+long VorbisStream::readFloat(float**& channels, std::size_t maxFrames) {
+  int link = 0;
+  const long got = ov_read_float(&state_->file, &channels, int(std::min<std::size_t>(maxFrames, 1u << 20)), &link);
+  if (got <= 0) return got == 0 ? 0 : -1;
+  if (!sameShape(link)) return -1;
+  return got;
+}
+
+bool VorbisStream::sameShape(int link) {
+  if (link == link_) return true;
+  const vorbis_info* info = ov_info(&state_->file, -1);
+  if (info == nullptr || info->channels != channels_ || info->rate != sampleRate_) return false;
+  link_ = link;
+  return true;
 }
 
 bool VorbisStream::seek(std::uint64_t frame) { return ov_pcm_seek(&state_->file, ogg_int64_t(frame)) == 0; }

@@ -31,12 +31,17 @@ class VorbisStream {
   // written, 0 at the end, -1 when the stream is damaged there or a chained part
   // changes its channel count or rate.
   long read(std::int16_t* out, std::size_t maxFrames);
+  // As read(), but leaves up to maxFrames frames as floats in the decoder, one array
+  // per channel, valid until the next read or seek: nothing is converted or copied.
+  long readFloat(float**& channels, std::size_t maxFrames);
   // Moves to a frame; false when the stream cannot seek there.
   bool seek(std::uint64_t frame);
 
  private:
   struct State;
   explicit VorbisStream(std::unique_ptr<State> state);
+  // False when a new chained part has another channel count or rate.
+  bool sameShape(int link);
 
   std::unique_ptr<State> state_;
   int channels_ = 0;

@@ -26,9 +26,10 @@ class Sound {
   // In milliseconds; 0 without data.
   double length() const;
 
-  // Plays from startTime (ms) `loops` times in a row (0 and 1: once), with a copy of
-  // the transform (none: volume 1, pan 0). Null when the sound has no data, the start
-  // lies past its end, or the mixer already plays 32 sounds.
+  // Plays from startTime (ms) `loops` times in a row (0 and 1: once; later plays
+  // start at the beginning), with a copy of the transform (none: volume 1, pan 0).
+  // Null when the sound has no data or the mixer already plays 32 sounds; a start
+  // past the end plays nothing in the first play.
   std::shared_ptr<SoundChannel> play(double startTime = 0, int loops = 0,
                                      const std::shared_ptr<SoundTransform>& transform = nullptr) const;
 

@@ -63,10 +63,17 @@ void LoopbackAudioBackend::stop() { mixer_ = nullptr; }
 
 std::vector<float> LoopbackAudioBackend::render(std::size_t frames) {
   std::vector<float> out(frames * 2, 0.0f);
-  if (mixer_ == nullptr || frames == 0) return out;
-  output_->fill(*mixer_, frames + kLeadFrames);
-  renderSamples()(output_->device(), out.data(), ALCsizei(frames));
+  render(out.data(), frames);
   return out;
+}
+
+void LoopbackAudioBackend::render(float* out, std::size_t frames) {
+  if (mixer_ == nullptr || frames == 0) {
+    std::fill(out, out + frames * 2, 0.0f);
+    return;
+  }
+  output_->fill(*mixer_, frames + kLeadFrames);
+  renderSamples()(output_->device(), out, ALCsizei(frames));
 }
 
 void LoopbackAudioBackend::update(double nowMs) {
@@ -77,7 +84,12 @@ void LoopbackAudioBackend::update(double nowMs) {
   if (frames == 0) return;
   lastUpdate_ += double(frames) * 1000.0 / sampleRate_;
   if (nowMs - lastUpdate_ > kMaxCatchUpMs) lastUpdate_ = nowMs;
-  render(frames);
+  // In pieces into one reused buffer: a frame of the kit allocates nothing here.
+  constexpr std::size_t kPieceFrames = 1024;
+  scratch_.resize(kPieceFrames * 2);
+  for (std::size_t done = 0; done < frames; done += kPieceFrames) {
+    render(scratch_.data(), std::min(kPieceFrames, frames - done));
+  }
 }
 
 }  // namespace lime::_internal::backend::openal

@@ -30,6 +30,8 @@ class LoopbackAudioBackend final : public AudioBackend {
   // little ahead of what is rendered, so sounds' positions lead by at most
   // kLeadFrames + OpenALOutput::kBlockFrames frames.
   std::vector<float> render(std::size_t frames);
+  // The same into out (frames * 2 floats), allocating nothing.
+  void render(float* out, std::size_t frames);
   // With the block, at most 384 frames (8.7 ms) queued ahead of a new sound.
   static constexpr std::size_t kLeadFrames = 256;
 
@@ -44,6 +46,7 @@ class LoopbackAudioBackend final : public AudioBackend {
   media::AudioMixer* mixer_ = nullptr;
   bool byClock_ = false;
   double lastUpdate_ = -1;
+  std::vector<float> scratch_;  // what update() renders, heard by no one
 };
 
 }  // namespace lime::_internal::backend::openal

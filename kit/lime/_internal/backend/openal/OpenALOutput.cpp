@@ -60,7 +60,13 @@ std::size_t OpenALOutput::framesWaiting() {
 void OpenALOutput::fill(media::AudioMixer& mixer, std::size_t frames) {
   if (!ready()) return;
   alcMakeContextCurrent(context_);
-  while (framesWaiting() < frames) {
+  // A source that ran dry has stopped and counts every queued buffer as played, even
+  // one queued since: the waiting frames are counted once, before queueing, or the
+  // queue would never fill and the source never start again.
+  ALint state = 0;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  std::size_t waiting = framesWaiting();
+  while (waiting < frames) {
     ALuint buffer = 0;
     if (!free_.empty()) {
       buffer = free_.back();
@@ -75,9 +81,8 @@ void OpenALOutput::fill(media::AudioMixer& mixer, std::size_t frames) {
                  ALsizei(mixer.sampleRate()));
     alSourceQueueBuffers(source_, 1, &buffer);
     ++queuedBuffers_;
+    waiting += kBlockFrames;
   }
-  ALint state = 0;
-  alGetSourcei(source_, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING) alSourcePlay(source_);
 }
 
