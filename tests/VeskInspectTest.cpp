@@ -92,33 +92,36 @@ TEST_F(VeskInspect, PrintsTheDisplayListAtAFrameOrAfterATime) {
   }
 }
 
-TEST_F(VeskInspect, DrawsAFrameIntoAPng) {
+TEST_F(VeskInspect, DrawsAFrameIntoAPngWithEitherRenderer) {
   // Frame 1: the red box (20x20) at x 10 and the masked inner box at x 0, the
   // half-transparent 2x2 picture at the origin; drawn 40x30 at 2 pixels a unit.
-  const std::string out = dir / "frame1.png";
-  ToolRun run = inspect(vesk::test::shellQuote(bundle) + " --frame 1 --png " + vesk::test::shellQuote(out) +
-                        " --width 40 --height 30 --scale 2");
-  ASSERT_EQ(run.status, 0) << run.out;
-  auto picture = lime::graphics::Image::fromFile(out);
-  ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->width, 80);
-  ASSERT_EQ(picture->height, 60);
-  struct Probe {
-    int x, y;
-    std::uint8_t r, g, b;
-  };
-  const Probe probes[] = {
-      {50, 20, 255, 0, 0},      // the box
-      {30, 30, 255, 0, 0},      // the inner box under the mask
-      {79, 20, 255, 255, 255},  // right of the box
-      {20, 50, 255, 255, 255},  // below both
-  };
-  for (const auto& p : probes) {
-    const std::uint8_t* px = picture->pixel(p.x, p.y);
-    EXPECT_EQ(px[3], 255) << p.x << "," << p.y;
-    EXPECT_EQ(px[0], p.r) << p.x << "," << p.y;
-    EXPECT_EQ(px[1], p.g) << p.x << "," << p.y;
-    EXPECT_EQ(px[2], p.b) << p.x << "," << p.y;
+  for (const std::string renderer : {"", " --renderer gl", " --renderer software"}) {
+    SCOPED_TRACE(renderer);
+    const std::string out = dir / "frame1.png";
+    ToolRun run = inspect(vesk::test::shellQuote(bundle) + " --frame 1 --png " + vesk::test::shellQuote(out) +
+                          " --width 40 --height 30 --scale 2" + renderer);
+    ASSERT_EQ(run.status, 0) << run.out;
+    auto picture = lime::graphics::Image::fromFile(out);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 80);
+    ASSERT_EQ(picture->height, 60);
+    struct Probe {
+      int x, y;
+      std::uint8_t r, g, b;
+    };
+    const Probe probes[] = {
+        {50, 20, 255, 0, 0},      // the box
+        {30, 30, 255, 0, 0},      // the inner box under the mask
+        {79, 20, 255, 255, 255},  // right of the box
+        {20, 50, 255, 255, 255},  // below both
+    };
+    for (const auto& p : probes) {
+      const std::uint8_t* px = picture->pixel(p.x, p.y);
+      EXPECT_EQ(px[3], 255) << p.x << "," << p.y;
+      EXPECT_EQ(px[0], p.r) << p.x << "," << p.y;
+      EXPECT_EQ(px[1], p.g) << p.x << "," << p.y;
+      EXPECT_EQ(px[2], p.b) << p.x << "," << p.y;
+    }
   }
 }
 
@@ -131,6 +134,7 @@ TEST_F(VeskInspect, RefusesPicturesItCannotDrawOrWrite) {
   };
   const Case cases[] = {
       {quoted + " --png", 2, "vesk-inspect: --png needs a file"},
+      {quoted + " --png x.png --renderer vulkan", 2, "vesk-inspect: --renderer is gl or software"},
       {quoted + " --png x.png --scale 0", 2, "vesk-inspect: --scale needs a number above 0"},
       {quoted + " --png x.png --width -5", 2, "vesk-inspect: --width needs a number above 0"},
       {quoted + " --png x.png --width 20000", 2,
