@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lime/graphics/Image.h"
+#include "support/Pictures.h"
 #include "support/RegistryFixtures.h"
 
 namespace {
@@ -149,6 +150,48 @@ TEST_F(VeskInspect, RefusesPicturesItCannotDrawOrWrite) {
     ToolRun run = inspect(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.out;
     EXPECT_NE(("\n" + run.out).find("\n" + c.line + "\n"), std::string::npos) << run.out;
+  }
+}
+
+test::Picture premultipliedPicture(const lime::graphics::Image& image) {
+  test::Picture picture{image.width, image.height, {}};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.pixel(x, y);
+      auto premultiply = [&](std::uint8_t c) { return std::uint32_t((c * p[3] + 127) / 255); };
+      picture.pixels.push_back((std::uint32_t(p[3]) << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) |
+                               premultiply(p[2]));
+    }
+  }
+  return picture;
+}
+
+// The golden pictures: every symbol kind of the fixture bundle at several frames and
+// scales, drawn offscreen through GL, against the software renderer's picture of the
+// same frame. Tolerance: no pixel more than 64 levels apart in a channel beyond 1% of
+// the picture (antialiased edges and text round differently in the two
+// compositing paths), a mean difference of at most 1.5 levels.
+TEST_F(VeskInspect, GlPicturesOfEveryFrameMatchTheSoftwareRenderer) {
+  const std::string quoted = vesk::test::shellQuote(bundle);
+  for (int frame = 1; frame <= 10; frame += 3) {
+    for (const char* scale : {"1", "2.5"}) {
+      const std::string name = "golden-frame" + std::to_string(frame) + "-x" + scale;
+      SCOPED_TRACE(name);
+      test::Picture pictures[2];
+      const char* renderers[] = {"gl", "software"};
+      for (int i = 0; i < 2; ++i) {
+        const std::string out = dir / (name + "-" + renderers[i] + ".png");
+        ToolRun run = inspect(quoted + " --frame " + std::to_string(frame) + " --png " + vesk::test::shellQuote(out) +
+                              " --width 80 --height 60 --scale " + scale + " --renderer " + renderers[i]);
+        ASSERT_EQ(run.status, 0) << run.out;
+        auto image = lime::graphics::Image::fromFile(out);
+        ASSERT_TRUE(image);
+        pictures[i] = premultipliedPicture(*image);
+      }
+      std::string report;
+      EXPECT_TRUE(test::agree(pictures[0], pictures[1], name, 64, 1.5, pictures[0].pixels.size() / 100, report))
+          << report;
+    }
   }
 }
 
