@@ -164,7 +164,9 @@ GlPrograms::~GlPrograms() {
 void GlPrograms::upload(const Quad& quad) {
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Quad), &quad);
+  // A fresh store each time: rewriting one a queued draw still reads would wait
+  // for that draw.
+  glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), &quad, GL_STREAM_DRAW);
 }
 
 void GlPrograms::drawQuad(const Quad& quad, int targetWidth, int targetHeight,
