@@ -61,6 +61,8 @@ void report(benchmark::State& state) {
   state.counters["cacheMiB"] = double(cache->bytes()) / (1 << 20);
   state.counters["capMiB"] = double(cache->capBytes()) / (1 << 20);
   state.counters["glErrors"] = offscreen().renderer().glErrors();
+  state.counters["misses"] = double(cache->misses());
+  state.counters["hits"] = double(cache->hits());
 }
 
 void BM_GlZoom(benchmark::State& state) {

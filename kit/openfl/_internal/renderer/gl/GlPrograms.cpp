@@ -10,13 +10,15 @@ using display::BlendMode;
 
 namespace {
 
+// The quad's corners come as uniforms, picked by vertex number: no vertex buffer
+// is rewritten between draws (llvmpipe would wait for the draws still reading it).
 const char* const kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec2 position;
-layout(location = 1) in vec2 uv;
+uniform vec4 corners[4];
 uniform vec2 targetSize;
 out vec2 texCoord;
 void main() {
-  texCoord = uv;
+  vec2 position = corners[gl_VertexID].xy;
+  texCoord = corners[gl_VertexID].zw;
   // Target pixels have their origin at the top left.
   gl_Position = vec4(position.x / targetSize.x * 2.0 - 1.0, 1.0 - position.y / targetSize.y * 2.0, 0.0, 1.0);
 }
@@ -125,6 +127,7 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
 
 GlPrograms::GlPrograms() {
   quadProgram_ = link(kQuadVertex, kQuadFragment);
+  quadCorners_ = glGetUniformLocation(quadProgram_, "corners");
   quadTargetSize_ = glGetUniformLocation(quadProgram_, "targetSize");
   quadMultiplier_ = glGetUniformLocation(quadProgram_, "multiplier");
   quadOffset_ = glGetUniformLocation(quadProgram_, "offset");
@@ -133,6 +136,7 @@ GlPrograms::GlPrograms() {
   glUniform1i(glGetUniformLocation(quadProgram_, "picture"), 0);
 
   compositeProgram_ = link(kQuadVertex, kCompositeFragment);
+  compositeCorners_ = glGetUniformLocation(compositeProgram_, "corners");
   compositeTargetSize_ = glGetUniformLocation(compositeProgram_, "targetSize");
   compositeMode_ = glGetUniformLocation(compositeProgram_, "mode");
   compositeMasked_ = glGetUniformLocation(compositeProgram_, "masked");
@@ -142,31 +146,19 @@ GlPrograms::GlPrograms() {
   glUniform1i(glGetUniformLocation(compositeProgram_, "mask"), 2);
   glUseProgram(0);
 
+  // Core profile draws need a vertex array, even one without attributes.
   glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), nullptr, GL_STREAM_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-  glBindVertexArray(0);
 }
 
 GlPrograms::~GlPrograms() {
-  glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
   glDeleteProgram(quadProgram_);
   glDeleteProgram(compositeProgram_);
 }
 
-void GlPrograms::upload(const Quad& quad) {
+void GlPrograms::upload(GLint location, const Quad& quad) {
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  // A fresh store each time: rewriting one a queued draw still reads would wait
-  // for that draw.
-  glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), &quad, GL_STREAM_DRAW);
+  glUniform4fv(location, 4, &quad.corners[0][0]);
 }
 
 void GlPrograms::drawQuad(const Quad& quad, int targetWidth, int targetHeight,
@@ -181,7 +173,7 @@ void GlPrograms::drawQuad(const Quad& quad, int targetWidth, int targetHeight,
     glUniform4f(quadOffset_, float(colorTransform.redOffset / 255), float(colorTransform.greenOffset / 255),
                 float(colorTransform.blueOffset / 255), float(colorTransform.alphaOffset / 255));
   }
-  upload(quad);
+  upload(quadCorners_, quad);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -194,7 +186,7 @@ void GlPrograms::composite(BlendMode mode, bool masked, int x, int y, int width,
   glUniform1i(compositeMode_, blendCode(mode));
   glUniform1i(compositeMasked_, masked ? 1 : 0);
   const float l = float(x), t = float(y), r = float(x + width), b = float(y + height);
-  upload(Quad{{{l, t, 0, 0}, {r, t, 0, 0}, {l, b, 0, 0}, {r, b, 0, 0}}});
+  upload(compositeCorners_, Quad{{{l, t, 0, 0}, {r, t, 0, 0}, {l, b, 0, 0}, {r, b, 0, 0}}});
   glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

@@ -39,16 +39,18 @@ class GlPrograms {
   static int blendCode(display::BlendMode mode);
 
  private:
-  void upload(const Quad& quad);
+  // Sets the program's corners (it is in use) and the vertex array.
+  void upload(GLint location, const Quad& quad);
 
   GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
   GLuint quadProgram_ = 0;
+  GLint quadCorners_ = -1;
   GLint quadTargetSize_ = -1;
   GLint quadMultiplier_ = -1;
   GLint quadOffset_ = -1;
   GLint quadTransformed_ = -1;
   GLuint compositeProgram_ = 0;
+  GLint compositeCorners_ = -1;
   GLint compositeTargetSize_ = -1;
   GLint compositeMode_ = -1;
   GLint compositeMasked_ = -1;
