@@ -114,11 +114,17 @@ class Graphics {
   // `shape`, else against the bounds; nothing drawn is never hit.
   bool hitTest(double x, double y, bool shape) const;
 
+  // Names the drawing as it stands: a new number, unique in the process, after every
+  // change; a copy keeps its source's number while the two draw the same. Renderers
+  // key their cached pictures on it. 0 for a drawing never drawn into.
+  std::uint64_t version() const { return version_; }
+
  private:
   void closeFill();
   void startFill(GraphicsFill fill);
   GraphicsPath* fillPath();
   GraphicsPath* strokePath();
+  void changed();
 
   std::vector<GraphicsPart> parts_;
   // Index of the open fill's part, if any.
@@ -132,6 +138,7 @@ class Graphics {
   // Where the open fill's current sub-path starts.
   double fillStartX_ = 0;
   double fillStartY_ = 0;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace openfl::display
