@@ -1,6 +1,7 @@
 #include "openfl/display/Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -14,7 +15,14 @@ double clampOr(double value, double lo, double hi, double fallback) {
   return std::clamp(value, lo, hi);
 }
 
+// Display objects live on the event loop, but drawings may be built on loading threads.
+std::atomic<std::uint64_t> lastStamp{0};
+
 }  // namespace
+
+Graphics::Graphics() { touch(); }
+
+void Graphics::touch() { stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
   startFill(GraphicsSolidFill{color & 0xFFFFFF, clampOr(alpha, 0, 1, 1)});
@@ -217,6 +225,7 @@ bool Graphics::hitTestFill(double x, double y) const {
 
 void Graphics::startFill(GraphicsFill fill) {
   closeFill();
+  touch();
   GraphicsFillPart part{std::move(fill), {}};
   part.path.moveTo(penX_, penY_);
   parts_.emplace_back(std::move(part));
@@ -229,6 +238,7 @@ void Graphics::startFill(GraphicsFill fill) {
 
 void Graphics::closeFill() {
   if (!openFill_) return;
+  touch();
   if (penX_ != fillStartX_ || penY_ != fillStartY_) lineTo(fillStartX_, fillStartY_);
   const std::size_t index = *openFill_;
   openFill_.reset();
@@ -241,11 +251,13 @@ void Graphics::closeFill() {
 
 GraphicsPath* Graphics::fillPath() {
   if (!openFill_) return nullptr;
+  touch();
   return &std::get<GraphicsFillPart>(parts_[*openFill_]).path;
 }
 
 GraphicsPath* Graphics::strokePath() {
   if (!lineStyle_) return nullptr;
+  touch();
   if (!openStroke_) {
     GraphicsStrokePart part{*lineStyle_, {}};
     part.path.moveTo(penX_, penY_);

@@ -54,7 +54,7 @@ class Graphics {
  public:
   static constexpr double kNoLine = std::numeric_limits<double>::quiet_NaN();
 
-  Graphics() = default;
+  Graphics();
   // A copy draws the same; later drawing on either leaves the other alone.
   Graphics(const Graphics&) = default;
   Graphics& operator=(const Graphics&) = default;
@@ -111,13 +111,21 @@ class Graphics {
   // Whether the local point lies in a filled area (even-odd rule, any fill).
   bool hitTestFill(double x, double y) const;
 
+  // Changes whenever the drawing may have changed, unique across all drawings of the
+  // process: a renderer that kept a picture of (this drawing, this stamp) may reuse it.
+  std::uint64_t stamp() const { return stamp_; }
+
  private:
   void closeFill();
   void startFill(GraphicsFill fill);
   GraphicsPath* fillPath();
   GraphicsPath* strokePath();
 
+  // Takes a new stamp: called by everything that changes parts_.
+  void touch();
+
   std::vector<GraphicsPart> parts_;
+  std::uint64_t stamp_ = 0;
   // Index of the open fill's part, if any.
   std::optional<std::size_t> openFill_;
   // Index of the part the current line style draws into, if any; opened lazily at
