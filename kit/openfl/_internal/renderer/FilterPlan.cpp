@@ -12,6 +12,8 @@ namespace openfl::_internal::renderer {
 
 namespace {
 
+constexpr double kWidestBlur = 255;
+
 int spread(double box, int passes) {
   if (!(box > 1) || passes <= 0) return 0;
   return passes * int(std::ceil((box - 1) / 2));
@@ -94,8 +96,9 @@ FilterPlan FilterPlan::of(const std::vector<std::shared_ptr<filters::BitmapFilte
     }
     step.offsetX = std::clamp(offsetX, -budgetX, budgetX);
     step.offsetY = std::clamp(offsetY, -budgetY, budgetY);
-    step.blurX = capBox(blurX * scale, step.passes, budgetX - std::abs(step.offsetX));
-    step.blurY = capBox(blurY * scale, step.passes, budgetY - std::abs(step.offsetY));
+    // 255 pixels is the widest blur the authoring tool offers; beyond it only the cost grows.
+    step.blurX = capBox(std::min(blurX, kWidestBlur) * scale, step.passes, budgetX - std::abs(step.offsetX));
+    step.blurY = capBox(std::min(blurY, kWidestBlur) * scale, step.passes, budgetY - std::abs(step.offsetY));
 
     const int sx = step.spreadX();
     const int sy = step.spreadY();

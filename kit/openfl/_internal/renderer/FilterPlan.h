@@ -56,8 +56,9 @@ class FilterPlan {
 
   // The steps for `filters` in order, sizes times `scale` (target pixels per stage
   // pixel). A filter with a NaN value, or of a kind drawers do not apply, is left
-  // out; alpha is clamped to 0..1, strength to 0..255, quality to 0..15; boxes and
-  // offsets are cut so that all steps together reach at most `maxReach` pixels.
+  // out; alpha is clamped to 0..1, strength to 0..255, quality to 0..15, blurs to 255
+  // stage pixels; boxes and offsets are cut so that all steps together reach at most
+  // `maxReach` pixels.
   static FilterPlan of(const std::vector<std::shared_ptr<filters::BitmapFilter>>& filters, double scale,
                        double maxReach);
 
