@@ -12,6 +12,7 @@
 #include "openfl/_internal/renderer/FilterPlan.h"
 #include "openfl/_internal/renderer/gl/GlFilterChain.h"
 #include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
 #include "support/FilterReference.h"
@@ -25,6 +26,7 @@ using openfl::_internal::renderer::gl::GlFilterChain;
 using openfl::_internal::renderer::gl::GlFilterSurface;
 using openfl::filters::BitmapFilter;
 using openfl::filters::BlurFilter;
+using openfl::filters::ColorMatrixFilter;
 using openfl::filters::DropShadowFilter;
 using openfl::filters::GlowFilter;
 
@@ -128,6 +130,20 @@ const PassCase kPassCases[] = {
     {"glow", [] { return std::make_shared<GlowFilter>(0xFF0000, 1, 6, 6, 2, 1); }},
     {"glow_inner", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1, 6, 6, 2, 2, true); }},
     {"glow_knockout", [] { return std::make_shared<GlowFilter>(0xFF0000, 0.7, 5, 3, 1.5, 1, false, true); }},
+    {"color_matrix_swaps_red_and_blue_and_halves_alpha",
+     [] {
+       return std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::Matrix{0, 0, 1, 0,   0,  //
+                                                                            0, 1, 0, 0,   0,  //
+                                                                            1, 0, 0, 0,   0,  //
+                                                                            0, 0, 0, 0.5, 0});
+     }},
+    {"color_matrix_offsets_clamp",
+     [] {
+       return std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::Matrix{2, 0, 0, 0, 40,   //
+                                                                            0, 1, 0, 0, -90,  //
+                                                                            0, 0, 1, 0, 0,    //
+                                                                            0, 0, 0, 1, 0});
+     }},
     {"glow_wide", [] { return std::make_shared<GlowFilter>(0x00FFFF, 1, 30, 20, 3, 1); }},
 };
 

@@ -15,6 +15,7 @@
 #include "openfl/display/Shape.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
 #include "support/FilterReference.h"
@@ -27,6 +28,7 @@ using openfl::display::Shape;
 using openfl::display::Sprite;
 using openfl::filters::BitmapFilter;
 using openfl::filters::BlurFilter;
+using openfl::filters::ColorMatrixFilter;
 using openfl::filters::DropShadowFilter;
 using openfl::filters::GlowFilter;
 
@@ -108,6 +110,20 @@ const FilterCase kFilterCases[] = {
     {"glow_inner", [] { return std::make_shared<GlowFilter>(0xFFFF00, 1, 6, 6, 2, 2, true); }},
     {"glow_knockout", [] { return std::make_shared<GlowFilter>(0xFF0000, 0.7, 5, 3, 1.5, 1, false, true); }},
     {"glow_strength_over_255", [] { return std::make_shared<GlowFilter>(0xFF0000, 1, 4, 4, 1000, 1); }},
+    {"color_matrix_swaps_red_and_blue_and_halves_alpha",
+     [] {
+       return std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::Matrix{0, 0, 1, 0,   0,  //
+                                                                            0, 1, 0, 0,   0,  //
+                                                                            1, 0, 0, 0,   0,  //
+                                                                            0, 0, 0, 0.5, 0});
+     }},
+    {"color_matrix_offsets_clamp",
+     [] {
+       return std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::Matrix{2, 0, 0, 0, 40,   //
+                                                                            0, 1, 0, 0, -90,  //
+                                                                            0, 0, 1, 0, 0,    //
+                                                                            0, 0, 0, 1, 0});
+     }},
     {"shadow_under_a_half_alpha_parent", [] { return std::make_shared<DropShadowFilter>(); }, false, 0.5},
     {"blur_nan_draws_the_object", [] { return std::make_shared<BlurFilter>(kNaN, 4, 1); }, true},
     {"shadow_nan_distance_draws_the_object", [] { return std::make_shared<DropShadowFilter>(kNaN); }, true},

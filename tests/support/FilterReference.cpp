@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
 
@@ -145,6 +146,24 @@ ReferencePicture referenceFilter(const ReferencePicture& picture, const openfl::
   if (auto* drop = dynamic_cast<const openfl::filters::DropShadowFilter*>(&filter)) {
     return shadow(picture, {drop->distance, drop->angle, drop->color, drop->alpha, drop->blurX, drop->blurY,
                             drop->strength, drop->quality, drop->inner, drop->knockout, drop->hideObject});
+  }
+  if (auto* colors = dynamic_cast<const openfl::filters::ColorMatrixFilter*>(&filter)) {
+    ReferencePicture out(picture.width, picture.height);
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+      const double* p = &picture.rgba[i];
+      // Straight channels 0..255; a clear pixel is clear black.
+      const double in[4] = {p[3] > 0 ? p[0] / p[3] * 255 : 0, p[3] > 0 ? p[1] / p[3] * 255 : 0,
+                            p[3] > 0 ? p[2] / p[3] * 255 : 0, p[3] * 255};
+      double result[4];
+      for (int row = 0; row < 4; ++row) {
+        double sum = colors->matrix[std::size_t(row) * 5 + 4];
+        for (int column = 0; column < 4; ++column) sum += colors->matrix[std::size_t(row) * 5 + column] * in[column];
+        result[row] = std::clamp(sum, 0.0, 255.0) / 255;
+      }
+      for (int c = 0; c < 3; ++c) out.rgba[i + c] = result[c] * result[3];
+      out.rgba[i + 3] = result[3];
+    }
+    return out;
   }
   if (auto* glow = dynamic_cast<const openfl::filters::GlowFilter*>(&filter)) {
     return shadow(picture, {0, 0, glow->color, glow->alpha, glow->blurX, glow->blurY, glow->strength, glow->quality,

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
 
@@ -44,6 +45,14 @@ FilterPlan FilterPlan::of(const std::vector<std::shared_ptr<filters::BitmapFilte
     FilterStep step;
     double blurX = 0, blurY = 0, distance = 0, angle = 0;
     int quality = 0;
+    if (auto* colors = dynamic_cast<const filters::ColorMatrixFilter*>(filter.get())) {
+      // A NaN in the matrix has no colour to give: the filter is left out.
+      if (std::any_of(colors->matrix.begin(), colors->matrix.end(), [](double v) { return std::isnan(v); })) continue;
+      step.kind = FilterStep::Kind::COLOR_MATRIX;
+      step.matrix = colors->matrix;
+      plan.steps_.push_back(step);
+      continue;
+    }
     if (auto* blur = dynamic_cast<const filters::BlurFilter*>(filter.get())) {
       if (!finite({blur->blurX, blur->blurY})) continue;
       blurX = blur->blurX;

@@ -16,7 +16,12 @@
 // not (shadow * (1 - a)); hideObject: the shadow alone. Inner: the shadow atop the
 // input (shadow + input * (1 - shadow alpha)); with knockout or hideObject the shadow
 // alone.
+//
+// A colour matrix maps each pixel's unpremultiplied channels (0..255) through its 4
+// by 5 matrix, clamped to 0..255, and premultiplies again; clear pixels count as
+// clear black.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +35,7 @@ class BitmapFilter;
 namespace openfl::_internal::renderer {
 
 struct FilterStep {
-  enum class Kind { BLUR, SHADOW };
+  enum class Kind { BLUR, SHADOW, COLOR_MATRIX };
   Kind kind = Kind::BLUR;
   double blurX = 0;
   double blurY = 0;
@@ -44,6 +49,8 @@ struct FilterStep {
   bool inner = false;
   bool knockout = false;
   bool hideObject = false;
+  // Colour matrices only: row by row, as ColorMatrixFilter holds it.
+  std::array<double, 20> matrix{};
 
   // Whole pixels the blur spreads a picture per axis over all passes.
   int spreadX() const;

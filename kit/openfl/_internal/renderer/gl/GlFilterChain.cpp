@@ -13,6 +13,12 @@ void GlFilterChain::apply(const FilterPlan& plan, GlFilterSurface& picture, bool
       blur_->blur(picture, scratch, step.blurX, step.blurY, step.passes);
       continue;
     }
+    if (step.kind == FilterStep::Kind::COLOR_MATRIX) {
+      if (!colorMatrix_) colorMatrix_ = std::make_unique<GlColorMatrixPass>();
+      colorMatrix_->apply(picture, scratch, step);
+      blur_->apply(scratch, picture, 1, true);
+      continue;
+    }
     if (!blurred) blurred = std::make_unique<GlFilterSurface>(picture.width(), picture.height());
     // The shadow reads the blurred copy; the picture itself stays for the composite.
     blur_->apply(picture, *blurred, 1, true);

@@ -7,6 +7,7 @@
 
 #include "openfl/_internal/renderer/FilterPlan.h"
 #include "openfl/_internal/renderer/gl/GlBlurPass.h"
+#include "openfl/_internal/renderer/gl/GlColorMatrixPass.h"
 #include "openfl/_internal/renderer/gl/GlFilterSurface.h"
 #include "openfl/_internal/renderer/gl/GlShadowGlowPass.h"
 
@@ -21,6 +22,7 @@ class GlFilterChain {
  private:
   std::unique_ptr<GlBlurPass> blur_;
   std::unique_ptr<GlShadowGlowPass> shadow_;
+  std::unique_ptr<GlColorMatrixPass> colorMatrix_;
 };
 
 }  // namespace openfl::_internal::renderer::gl

@@ -104,11 +104,32 @@ void SoftwareFilters::shadow(const FilterStep& step, FloatPicture& picture) {
   }
 }
 
+void SoftwareFilters::colorMatrix(const FilterStep& step, FloatPicture& picture) {
+  const auto& m = step.matrix;
+  for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+    float* p = &picture.pixels[i];
+    const double a = p[3];
+    double in[4] = {0, 0, 0, a * 255};
+    if (a > 0) {
+      for (int c = 0; c < 3; ++c) in[c] = p[c] / a * 255;
+    }
+    double out[4];
+    for (int row = 0; row < 4; ++row) {
+      const double* r = &m[std::size_t(row) * 5];
+      out[row] = std::clamp(r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4], 0.0, 255.0) / 255;
+    }
+    for (int c = 0; c < 3; ++c) p[c] = float(out[c] * out[3]);
+    p[3] = float(out[3]);
+  }
+}
+
 void SoftwareFilters::apply(const FilterPlan& plan, FloatPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return;
   for (const FilterStep& step : plan.steps()) {
     if (step.kind == FilterStep::Kind::BLUR) {
       blur(picture.pixels, picture.width, picture.height, 4, step.blurX, step.blurY, step.passes);
+    } else if (step.kind == FilterStep::Kind::COLOR_MATRIX) {
+      colorMatrix(step, picture);
     } else {
       shadow(step, picture);
     }

@@ -31,6 +31,7 @@ class SoftwareFilters {
   static void blur(std::vector<float>& values, int width, int height, int channels, double boxX, double boxY,
                    int passes);
   static void shadow(const FilterStep& step, FloatPicture& picture);
+  static void colorMatrix(const FilterStep& step, FloatPicture& picture);
 };
 
 }  // namespace openfl::_internal::renderer::software
