@@ -3,7 +3,11 @@
 // shadow on a picture stored bottom-up.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +65,23 @@ ReferencePicture download(const GlFilterSurface& surface, bool bottomUp) {
   return picture;
 }
 
+// With VESK_TEST_PICTURES set, the GL result over white goes there as a PNG.
+void keep(const ReferencePicture& picture, const std::string& name) {
+  const char* folder = std::getenv("VESK_TEST_PICTURES");
+  if (!folder) return;
+  std::filesystem::create_directories(folder);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  for (int y = 0; y < picture.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * cairo_image_surface_get_stride(image));
+    for (int x = 0; x < picture.width; ++x) row[x] = picture.over(x, y, 0xFFFFFF);
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_surface_write_to_png(image, (std::filesystem::path(folder) / (name + ".png")).c_str());
+  cairo_surface_destroy(image);
+}
+
 // Runs `filter` on a square through the GL chain and the reference; the worst
 // channel difference, with where it is.
 struct Outcome {
@@ -68,7 +89,7 @@ struct Outcome {
   int x = 0, y = 0;
 };
 
-Outcome compare(const BitmapFilter& filter, int size, int at, int side, bool bottomUp) {
+Outcome compare(const BitmapFilter& filter, int size, int at, int side, bool bottomUp, const std::string& name) {
   ReferencePicture square(size, size);
   square.fill(at, at, side, side, 0x3366CC);
   square.fill(at + side / 2, at, side / 2, side / 3, 0xFF8000, 0.5);
@@ -78,6 +99,7 @@ Outcome compare(const BitmapFilter& filter, int size, int at, int side, bool bot
   chain.apply(FilterPlan::of({filter.clone()}, 1, size), surface, bottomUp);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   const ReferencePicture got = download(surface, bottomUp);
+  keep(got, name);
   const ReferencePicture want = referenceFilter(square, filter);
   Outcome outcome;
   for (int y = 0; y < size; ++y) {
@@ -108,7 +130,8 @@ std::unique_ptr<OffscreenGl> GlFilterPasses::gl_;
 
 TEST_P(GlFilterPasses, MatchTheReference) {
   for (bool bottomUp : {false, true}) {
-    const Outcome outcome = compare(*GetParam().filter(), 40, 14, 12, bottomUp);
+    const Outcome outcome = compare(*GetParam().filter(), 40, 14, 12, bottomUp,
+                                    std::string("gl_") + GetParam().name + (bottomUp ? "_up" : ""));
     EXPECT_LE(outcome.worst, kTolerance) << (bottomUp ? "bottom-up" : "top-down") << " at (" << outcome.x << ","
                                          << outcome.y << ")";
   }
