@@ -161,23 +161,33 @@ TEST(SoftwareFilters, AHugeBlurIsBoundedByThePicture) {
 struct Scale9Case {
   double scale;
   double corner;  // corner size on screen
+  // Drawn by a shape child placed at (5, 5), as a timeline places its shapes, instead
+  // of the sprite's own drawing.
+  bool child = false;
 };
 
 class Scale9Pictures : public ::testing::TestWithParam<Scale9Case> {};
 
 TEST_P(Scale9Pictures, CornersKeepTheirSize) {
-  const auto [scale, corner] = GetParam();
+  const auto [scale, corner, child] = GetParam();
   auto sprite = std::make_shared<Sprite>();
-  auto& g = sprite->graphics();
+  auto shape = std::make_shared<Shape>();
+  const double origin = child ? -5 : 0;
+  auto& g = child ? shape->graphics() : sprite->graphics();
   g.beginFill(0x000000);
-  g.drawRect(0, 0, 30, 30);
+  g.drawRect(origin, origin, 30, 30);
   g.endFill();
   g.beginFill(0xFF0000);
-  g.drawRect(0, 0, 10, 10);
+  g.drawRect(origin, origin, 10, 10);
   g.endFill();
   g.beginFill(0x00FF00);
-  g.drawRect(20, 20, 10, 10);
+  g.drawRect(origin + 20, origin + 20, 10, 10);
   g.endFill();
+  if (child) {
+    shape->setX(5);
+    shape->setY(5);
+    sprite->addChild(shape);
+  }
   sprite->scale9Grid = openfl::geom::Rectangle(10, 10, 10, 10);
   sprite->setX(2);
   sprite->setY(4);
@@ -190,7 +200,7 @@ TEST_P(Scale9Pictures, CornersKeepTheirSize) {
   renderer.beginFrame(100, 100, 0xFFFFFF);
   renderer.drawDisplayList(*root, {});
   renderer.endFrame();
-  keep(renderer, "scale9_" + std::to_string(int(scale * 100)));
+  keep(renderer, "scale9_" + std::to_string(int(scale * 100)) + (child ? "_child" : ""));
 
   auto at = [&](double x, double y) { return renderer.pixel(int(std::floor(x)), int(std::floor(y))) & 0xFFFFFF; };
   const double size = 30 * scale;
@@ -209,8 +219,11 @@ TEST_P(Scale9Pictures, CornersKeepTheirSize) {
 
 INSTANTIATE_TEST_SUITE_P(Software, Scale9Pictures,
                          ::testing::Values(Scale9Case{1, 10}, Scale9Case{1.5, 10}, Scale9Case{3, 10},
-                                           Scale9Case{0.5, 7.5}),
-                         [](const auto& info) { return "scale_" + std::to_string(int(info.param.scale * 100)); });
+                                           Scale9Case{0.5, 7.5}, Scale9Case{3, 10, true}, Scale9Case{0.5, 7.5, true}),
+                         [](const auto& info) {
+                           return "scale_" + std::to_string(int(info.param.scale * 100)) +
+                                  (info.param.child ? "_child" : "");
+                         });
 
 }  // namespace
 }  // namespace vesk::test
