@@ -3,6 +3,7 @@
 // platform, drawn by llvmpipe), current on the calling thread while the object lives.
 // Tests draw into framebuffers of their own.
 
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -29,6 +30,12 @@ class OffscreenGl {
     if (context_ == EGL_NO_CONTEXT || !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
       eglTerminate(display_);
       throw std::runtime_error("No GL 3.3 core context on surfaceless EGL");
+    }
+    // eglTerminate unloads Mesa's driver; kept loaded, the leak checker at exit can
+    // still name its process-lifetime allocations, which the suppressions cover.
+    for (const char* driver :
+         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"}) {
+      dlopen(driver, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
   }
   ~OffscreenGl() {
