@@ -15,14 +15,12 @@ double clampOr(double value, double lo, double hi, double fallback) {
   return std::clamp(value, lo, hi);
 }
 
-// Display objects live on the event loop, but drawings may be built on loading threads.
-std::atomic<std::uint64_t> lastStamp{0};
+// Drawings on every thread share one count, so no two states ever share a number.
+std::atomic<std::uint64_t> lastVersion{0};
 
 }  // namespace
 
-Graphics::Graphics() { touch(); }
-
-void Graphics::touch() { stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+void Graphics::changed() { version_ = ++lastVersion; }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
   startFill(GraphicsSolidFill{color & 0xFFFFFF, clampOr(alpha, 0, 1, 1)});
@@ -76,6 +74,7 @@ void Graphics::endFill() { closeFill(); }
 void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, std::optional<CapsStyle> caps, std::optional<JointStyle> joints,
                          double miterLimit) {
+  changed();
   openStroke_.reset();
   if (std::isnan(thickness)) {
     lineStyle_.reset();
@@ -94,6 +93,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bo
 }
 
 void Graphics::moveTo(double x, double y) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->moveTo(x, y);
   if (openStroke_) std::get<GraphicsStrokePart>(parts_[*openStroke_]).path.moveTo(x, y);
   penX_ = fillStartX_ = x;
@@ -101,6 +101,7 @@ void Graphics::moveTo(double x, double y) {
 }
 
 void Graphics::lineTo(double x, double y) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->lineTo(x, y);
   if (GraphicsPath* path = strokePath()) path->lineTo(x, y);
   penX_ = x;
@@ -108,6 +109,7 @@ void Graphics::lineTo(double x, double y) {
 }
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   if (GraphicsPath* path = strokePath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   penX_ = anchorX;
@@ -184,7 +186,10 @@ void Graphics::drawRoundRect(double x, double y, double width, double height, do
   lineTo(right, bottom - ry);
 }
 
-void Graphics::clear() { *this = Graphics(); }
+void Graphics::clear() {
+  *this = Graphics();
+  changed();
+}
 
 geom::Rectangle Graphics::bounds() const {
   geom::Rectangle result;
@@ -224,8 +229,8 @@ bool Graphics::hitTestFill(double x, double y) const {
 }
 
 void Graphics::startFill(GraphicsFill fill) {
+  changed();
   closeFill();
-  touch();
   GraphicsFillPart part{std::move(fill), {}};
   part.path.moveTo(penX_, penY_);
   parts_.emplace_back(std::move(part));
@@ -238,7 +243,7 @@ void Graphics::startFill(GraphicsFill fill) {
 
 void Graphics::closeFill() {
   if (!openFill_) return;
-  touch();
+  changed();
   if (penX_ != fillStartX_ || penY_ != fillStartY_) lineTo(fillStartX_, fillStartY_);
   const std::size_t index = *openFill_;
   openFill_.reset();
@@ -251,13 +256,11 @@ void Graphics::closeFill() {
 
 GraphicsPath* Graphics::fillPath() {
   if (!openFill_) return nullptr;
-  touch();
   return &std::get<GraphicsFillPart>(parts_[*openFill_]).path;
 }
 
 GraphicsPath* Graphics::strokePath() {
   if (!lineStyle_) return nullptr;
-  touch();
   if (!openStroke_) {
     GraphicsStrokePart part{*lineStyle_, {}};
     part.path.moveTo(penX_, penY_);

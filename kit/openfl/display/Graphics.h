@@ -54,7 +54,7 @@ class Graphics {
  public:
   static constexpr double kNoLine = std::numeric_limits<double>::quiet_NaN();
 
-  Graphics();
+  Graphics() = default;
   // A copy draws the same; later drawing on either leaves the other alone.
   Graphics(const Graphics&) = default;
   Graphics& operator=(const Graphics&) = default;
@@ -111,21 +111,19 @@ class Graphics {
   // Whether the local point lies in a filled area (even-odd rule, any fill).
   bool hitTestFill(double x, double y) const;
 
-  // Changes whenever the drawing may have changed, unique across all drawings of the
-  // process: a renderer that kept a picture of (this drawing, this stamp) may reuse it.
-  std::uint64_t stamp() const { return stamp_; }
+  // Names the drawing as it stands: a new number, unique in the process, after every
+  // change; a copy keeps its source's number while the two draw the same. Renderers
+  // key their cached pictures on it. 0 for a drawing never drawn into.
+  std::uint64_t version() const { return version_; }
 
  private:
   void closeFill();
   void startFill(GraphicsFill fill);
   GraphicsPath* fillPath();
   GraphicsPath* strokePath();
-
-  // Takes a new stamp: called by everything that changes parts_.
-  void touch();
+  void changed();
 
   std::vector<GraphicsPart> parts_;
-  std::uint64_t stamp_ = 0;
   // Index of the open fill's part, if any.
   std::optional<std::size_t> openFill_;
   // Index of the part the current line style draws into, if any; opened lazily at
@@ -137,6 +135,7 @@ class Graphics {
   // Where the open fill's current sub-path starts.
   double fillStartX_ = 0;
   double fillStartY_ = 0;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace openfl::display

@@ -232,11 +232,11 @@ std::uint64_t DisplayListWalk::contentKey(const DisplayObject& root) const {
     if (dynamic_cast<const text::TextField*>(&object)) {
       keyed = false;
     } else if (auto* shape = dynamic_cast<const display::Shape*>(&object)) {
-      key.add(shape->graphics().stamp());
+      key.add(shape->graphics().version());
     } else if (auto* sprite = dynamic_cast<const display::Sprite*>(&object)) {
-      key.add(sprite->graphics().stamp());
+      key.add(sprite->graphics().version());
     } else if (auto* staticText = dynamic_cast<const text::StaticText*>(&object)) {
-      key.add(staticText->graphics().stamp());
+      key.add(staticText->graphics().version());
     } else if (auto* bitmap = dynamic_cast<const display::Bitmap*>(&object)) {
       key.add(bitmap->bitmapData.get()).add(bitmap->smoothing).add(bitmap->pixelSnapping);
       if (bitmap->bitmapData) key.add(bitmap->bitmapData->version());

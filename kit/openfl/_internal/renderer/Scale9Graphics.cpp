@@ -150,10 +150,10 @@ std::shared_ptr<const Graphics> Scale9Graphics::map(const Graphics& graphics, co
   auto x = Axis::make(bounds.x, bounds.right(), grid.x, grid.right(), scaleX);
   auto y = Axis::make(bounds.y, bounds.bottom(), grid.y, grid.bottom(), scaleY);
   if (!x || !y) return nullptr;
-  // The stamp is unique to this drawing's content, so a drawing gone and another made
+  // The version is unique to this drawing's content, so a drawing gone and another made
   // at the same address never meets the old entry.
   const Cache::Key key{&graphics,
-                       graphics.stamp(),
+                       graphics.version(),
                        {toSprite.a, toSprite.b, toSprite.c, toSprite.d, toSprite.tx, toSprite.ty, grid.x, grid.y,
                         grid.width, grid.height, bounds.x, bounds.y, bounds.width, bounds.height, scaleX, scaleY}};
   if (auto found = cache().find(key)) return found;

@@ -29,6 +29,7 @@ const GlFilterSurface* GlGroupCache::find(const FilterGroup& group) {
 void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture) {
   drop(group.object);
   if (group.contentKey == 0 || !picture) return;
+  ++made_;
   const std::size_t size = bytesOf(*picture);
   if (size > cap_) return;
   while (bytes_ + size > cap_ && !ages_.empty()) drop(ages_.front());

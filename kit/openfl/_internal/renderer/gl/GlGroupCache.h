@@ -31,6 +31,8 @@ class GlGroupCache {
   void endFrame();
 
   std::size_t bytes() const { return bytes_; }
+  // Pictures offered to be kept so far: each one a keyed group drawn and filtered anew.
+  std::size_t made() const { return made_; }
   std::size_t size() const { return entries_.size(); }
 
  private:
@@ -50,6 +52,7 @@ class GlGroupCache {
 
   std::size_t cap_;
   std::size_t bytes_ = 0;
+  std::size_t made_ = 0;
   std::unordered_map<const display::DisplayObject*, Entry> entries_;
   // Least recently used first.
   std::list<const display::DisplayObject*> ages_;
