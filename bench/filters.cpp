@@ -9,10 +9,13 @@
 
 #include "openfl/_internal/renderer/FilterPlan.h"
 #include "openfl/_internal/renderer/gl/GlFilterChain.h"
+#include "openfl/_internal/renderer/gl/GlOffscreenRenderer.h"
 #include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Shape.h"
+#include "openfl/display/Sprite.h"
 #include "openfl/filters/BlurFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
+#include "openfl/filters/GlowFilter.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -67,6 +70,46 @@ void BM_GlFilterChain(benchmark::State& state) {
   state.SetLabel(kKinds);
 }
 BENCHMARK(BM_GlFilterChain)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind")->Unit(benchmark::kMillisecond);
+
+// An 800x600 GL frame of five filtered sprites (a drop shadow and a glow each, 20
+// shapes inside): with nothing changing inside them (their kept pictures are drawn)
+// against a child of each moving every frame (drawn and filtered anew).
+void BM_GlFrameOfFilteredSprites(benchmark::State& state) {
+  const bool moving = state.range(0) != 0;
+  auto root = std::make_shared<openfl::display::Sprite>();
+  std::vector<std::shared_ptr<Shape>> movers;
+  for (int i = 0; i < 5; ++i) {
+    auto sprite = std::make_shared<openfl::display::Sprite>();
+    for (int j = 0; j < 20; ++j) {
+      auto shape = std::make_shared<Shape>();
+      shape->graphics().beginFill(0x102030u * std::uint32_t(j % 7 + 1));
+      shape->graphics().drawCircle(0, 0, 12);
+      shape->graphics().endFill();
+      shape->setX((j % 5) * 24);
+      shape->setY((j / 5) * 24);
+      sprite->addChild(shape);
+      if (j == 0) movers.push_back(shape);
+    }
+    sprite->setX(40 + i * 150);
+    sprite->setY(200);
+    sprite->filters = {std::make_shared<openfl::filters::DropShadowFilter>(6, 45, 0, 0.8, 8, 8, 1, 2),
+                       std::make_shared<openfl::filters::GlowFilter>(0xFFCC00, 1, 6, 6, 2, 1)};
+    root->addChild(sprite);
+  }
+  openfl::_internal::renderer::gl::GlOffscreenRenderer gl;
+  int frame = 0;
+  for (auto _ : state) {
+    if (moving) {
+      for (auto& shape : movers) shape->setY(double(++frame % 10));
+    }
+    gl.beginFrame(800, 600, 0xFFFFFF);
+    gl.drawDisplayList(*root, {});
+    gl.endFrame();
+    benchmark::DoNotOptimize(gl.pixel(100, 250));
+  }
+  state.SetLabel(moving ? "a child of each moves" : "nothing changes");
+}
+BENCHMARK(BM_GlFrameOfFilteredSprites)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
