@@ -28,10 +28,9 @@ class OffscreenGl {
         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (context_ == EGL_NO_CONTEXT || !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
-      eglTerminate(display_);
       throw std::runtime_error("No GL 3.3 core context on surfaceless EGL");
     }
-    // eglTerminate unloads Mesa's driver; kept loaded, the leak checker at exit can
+    // Mesa's driver goes when the display ends at exit; kept loaded, the leak checker can
     // still name its process-lifetime allocations, which the suppressions cover.
     for (const char* driver :
          {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"}) {
@@ -40,8 +39,9 @@ class OffscreenGl {
   }
   ~OffscreenGl() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // The surfaceless display is one for the whole process: terminating it would end
+    // every other context on it (the offscreen renderer's) as well.
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
   }
   OffscreenGl(const OffscreenGl&) = delete;
   OffscreenGl& operator=(const OffscreenGl&) = delete;
