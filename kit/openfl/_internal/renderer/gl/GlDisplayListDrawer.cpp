@@ -264,10 +264,14 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
     // The composite reads the pixels under the layer from a copy of them.
     const GlRenderTargets::Target backdrop = resources_.targets.acquire(false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, parent.target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backdrop.framebuffer);
+    const int glY0 = height_ - area.y1, glY1 = height_ - area.y0;
+    glBlitFramebuffer(area.x0, glY0, area.x1, glY1, area.x0, glY0, area.x1, glY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Mesa's llvmpipe (22.3) may sample a target before a blit or draw into it has
+    // landed, even after a flush; the pictures come out wrong without waiting here.
+    glFinish();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, backdrop.texture);
-    const int glY = height_ - area.y1;
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x0, glY, area.x0, glY, area.x1 - area.x0, area.y1 - area.y0);
     glBindFramebuffer(GL_FRAMEBUFFER, parent.target.framebuffer);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, layer.target.texture);
@@ -275,12 +279,18 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
     glBindTexture(GL_TEXTURE_2D, mask ? mask->target.texture : layer.target.texture);
     resources_.programs.composite(mode, masked, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, width_,
                                   height_);
-    glActiveTexture(GL_TEXTURE0);
+    // No target stays bound for sampling while it may be drawn into later.
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+      glActiveTexture(unit);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     resources_.targets.release(backdrop);
     levels_.back().drawn.unite(area);
   }
   resources_.targets.release(layer.target);
   if (mask) resources_.targets.release(mask->target);
+  // As above: the composite must land before the released targets are drawn into.
+  glFinish();
   bindTop();
 }
 
