@@ -31,7 +31,7 @@ ENTRY_TIME = (1980, 1, 1, 0, 0, 0)
 
 class Serializer:
     """The text form of "assets": texts percent-encoded with their length, a text
-    written before referred to by its index."""
+    written before referred to by its index; integers and flags as their markers."""
 
     def __init__(self):
         self.texts = {}
@@ -45,13 +45,22 @@ class Serializer:
         encoded = urllib.parse.quote(value, safe="")
         self.out.append(f"y{len(encoded)}:{encoded}")
 
+    def value(self, value):
+        # bool before int: True is an int to Python.
+        if isinstance(value, bool):
+            self.out.append("t" if value else "f")
+        elif isinstance(value, int):
+            self.out.append("z" if value == 0 else f"i{value}")
+        else:
+            self.text(value)
+
     def assets(self, entries):
         self.out.append("a")
         for entry in entries:
             self.out.append("o")
             for key, value in entry.items():
                 self.text(key)
-                self.text(value)
+                self.value(value)
             self.out.append("g")
         self.out.append("h")
         return "".join(self.out)

@@ -15,7 +15,7 @@ PACKAGES="
   libcairo2-dev libpango1.0-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpcre2-dev
   xvfb xauth x11-utils xdotool xfonts-base
-  zip unzip python3
+  zip unzip python3 vorbis-tools
 "
 
 export DEBIAN_FRONTEND=noninteractive
