@@ -213,9 +213,22 @@ std::vector<double> onsets(const std::vector<double>& power) {
   return times;
 }
 
+// The messages of the program's debug lines ("file:line: message"), in order.
+std::vector<std::string> messages(const std::string& out) {
+  std::vector<std::string> texts;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    at = end == std::string::npos ? out.size() : end + 1;
+    const std::size_t message = line.find(": ", line.find(':') + 1);
+    if (message != std::string::npos) texts.push_back(line.substr(message + 2));
+  }
+  return texts;
+}
+
 class VeskShowing : public ::testing::Test {
  protected:
-  std::unique_ptr<Process> start(const MovieTree& tree) {
+  std::unique_ptr<Process> start(const TempFolder& tree) {
     tree.write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + tree.path("out.wav") + "\n");
     ProcessOptions options;
     options.program = VESK_EXECUTABLE;
@@ -310,12 +323,7 @@ TEST_F(VeskShowing, ClicksPlayTheMovieThroughStopsToItsEndAndAReplay) {
   playThrough(*vesk);
   const std::string out = vesk->standardOutput();
   std::vector<std::string> scene;
-  for (std::size_t at = 0; at < out.size();) {
-    const std::size_t end = out.find('\n', at);
-    const std::string line = out.substr(at, end - at);
-    at = end == std::string::npos ? out.size() : end + 1;
-    const std::size_t message = line.find(": ", line.find(':') + 1);
-    const std::string text = line.substr(message + 2);
+  for (const std::string& text : messages(out)) {
     // The scene's own lines from the first click; the screens' frame-by-frame lines
     // are the headless tests' to check.
     if (text.starts_with("current:") || text == "updateAnimation" || text == "[Resize]") continue;
@@ -326,6 +334,40 @@ TEST_F(VeskShowing, ClicksPlayTheMovieThroughStopsToItsEndAndAReplay) {
                                              "[stageClick]STOP", "loopF:-1", "myFin start", "[myFin][start]",
                                              "[stageClick]END", "[SecenInit]", "[myFin][stop]", "[SecneMovieStart]",
                                              "[fSoundPlay]", "[fSePlay]vesk[0](4)", "[fSePlay]vesk[1](6)"}));
+}
+
+// The shipped movie from a copy of assets/: its stop waits for a click, its end
+// loops back with the finish picture, a click replays it, the close ends it with 0.
+TEST_F(VeskShowing, TheShippedMoviePlaysFromACopyOfAssets) {
+  TempFolder tree("vesk-assets");
+  std::filesystem::copy(VESK_ASSETS_DIR, tree.path(), std::filesystem::copy_options::recursive);
+  auto vesk = start(tree);
+  ASSERT_TRUE(vesk->waitForOutput(": loadingStop\n", kBound)) << vesk->standardError();
+  click();
+  // Frame 96 holds "stop" and an effect; the stop follows on the next window frame.
+  ASSERT_TRUE(vesk->waitForOutput(": [fSePlay]vesk[1](96)\n", kBound)) << vesk->standardOutput();
+  std::this_thread::sleep_for(200ms);
+  click();  // to 97, "play"
+  ASSERT_TRUE(vesk->waitForOutput(": myFin start\n", kBound)) << vesk->standardOutput();
+  EXPECT_TRUE(waitForCount(*vesk, ": updateAnimation\n", 10));
+  click();
+  ASSERT_TRUE(vesk->waitForOutput(": [stageClick]END\n", kBound));
+  client_.requestClose(window_);
+  auto status = vesk->waitForExit(kBound);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0) << vesk->standardError();
+
+  const std::string out = vesk->standardOutput();
+  std::vector<std::string> scene;
+  for (const std::string& text : messages(out)) {
+    if (text.starts_with("current:") || text == "updateAnimation" || text == "[Resize]") continue;
+    if (!scene.empty() || text.starts_with("[stageClick]")) scene.push_back(text);
+    if (text == "[myFin][start]") break;
+  }
+  EXPECT_EQ(scene, (std::vector<std::string>{"[stageClick]LOADING_OK", "[SecneMovieStart]", "[fSoundPlay]",
+                                             "[fSePlay]vesk[0](31)", "[fSoundPlay]", "[fSePlay]vesk[1](96)",
+                                             "[stageClick]STOP", "[fSoundPlay]", "[fSePlay]vesk[2](161)",
+                                             "[fSePlay]vesk[3](181)", "loopF:193", "myFin start", "[myFin][start]"}));
 }
 
 // The sound as the device got it. Disabled: through OpenAL Soft's device every
