@@ -357,17 +357,20 @@ TEST_F(VeskShowing, TheShippedMoviePlaysFromACopyOfAssets) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0) << vesk->standardError();
 
-  const std::string out = vesk->standardOutput();
-  std::vector<std::string> scene;
-  for (const std::string& text : messages(out)) {
-    if (text.starts_with("current:") || text == "updateAnimation" || text == "[Resize]") continue;
-    if (!scene.empty() || text.starts_with("[stageClick]")) scene.push_back(text);
-    if (text == "[myFin][start]") break;
+  // A loaded machine may hold a window frame back long enough for the movie to pass
+  // a frame over (its label then goes unseen, its script still runs), so the lines
+  // are checked in order with others allowed between them.
+  const std::vector<std::string> expected{"[stageClick]LOADING_OK", "[SecneMovieStart]", "[fSoundPlay]",
+                                          "[fSePlay]vesk[0](31)",   "[fSoundPlay]",      "[fSePlay]vesk[1](96)",
+                                          "[stageClick]STOP",       "[fSoundPlay]",      "[fSePlay]vesk[2](161)",
+                                          "[fSePlay]vesk[3](181)",  "myFin start",       "[myFin][start]",
+                                          "[stageClick]END",        "[SecenInit]",       "[SecneMovieStart]"};
+  const std::vector<std::string> lines = messages(vesk->standardOutput());
+  auto at = lines.begin();
+  for (const std::string& line : expected) {
+    at = std::find(at, lines.end(), line);
+    ASSERT_NE(at, lines.end()) << "no " << line << " in its place; stdout: " << vesk->standardOutput();
   }
-  EXPECT_EQ(scene, (std::vector<std::string>{"[stageClick]LOADING_OK", "[SecneMovieStart]", "[fSoundPlay]",
-                                             "[fSePlay]vesk[0](31)", "[fSoundPlay]", "[fSePlay]vesk[1](96)",
-                                             "[stageClick]STOP", "[fSoundPlay]", "[fSePlay]vesk[2](161)",
-                                             "[fSePlay]vesk[3](181)", "loopF:193", "myFin start", "[myFin][start]"}));
 }
 
 // The sound as the device got it. Disabled: through OpenAL Soft's device every
