@@ -1,6 +1,7 @@
 #include "openfl/display/Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -14,7 +15,12 @@ double clampOr(double value, double lo, double hi, double fallback) {
   return std::clamp(value, lo, hi);
 }
 
+// Drawings on every thread share one count, so no two states ever share a number.
+std::atomic<std::uint64_t> lastVersion{0};
+
 }  // namespace
+
+void Graphics::changed() { version_ = ++lastVersion; }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
   startFill(GraphicsSolidFill{color & 0xFFFFFF, clampOr(alpha, 0, 1, 1)});
@@ -68,6 +74,7 @@ void Graphics::endFill() { closeFill(); }
 void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, std::optional<CapsStyle> caps, std::optional<JointStyle> joints,
                          double miterLimit) {
+  changed();
   openStroke_.reset();
   if (std::isnan(thickness)) {
     lineStyle_.reset();
@@ -86,6 +93,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bo
 }
 
 void Graphics::moveTo(double x, double y) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->moveTo(x, y);
   if (openStroke_) std::get<GraphicsStrokePart>(parts_[*openStroke_]).path.moveTo(x, y);
   penX_ = fillStartX_ = x;
@@ -93,6 +101,7 @@ void Graphics::moveTo(double x, double y) {
 }
 
 void Graphics::lineTo(double x, double y) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->lineTo(x, y);
   if (GraphicsPath* path = strokePath()) path->lineTo(x, y);
   penX_ = x;
@@ -100,6 +109,7 @@ void Graphics::lineTo(double x, double y) {
 }
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   if (GraphicsPath* path = strokePath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   penX_ = anchorX;
@@ -176,7 +186,10 @@ void Graphics::drawRoundRect(double x, double y, double width, double height, do
   lineTo(right, bottom - ry);
 }
 
-void Graphics::clear() { *this = Graphics(); }
+void Graphics::clear() {
+  *this = Graphics();
+  changed();
+}
 
 geom::Rectangle Graphics::bounds() const {
   geom::Rectangle result;
@@ -216,6 +229,7 @@ bool Graphics::hitTestFill(double x, double y) const {
 }
 
 void Graphics::startFill(GraphicsFill fill) {
+  changed();
   closeFill();
   GraphicsFillPart part{std::move(fill), {}};
   part.path.moveTo(penX_, penY_);
@@ -229,6 +243,7 @@ void Graphics::startFill(GraphicsFill fill) {
 
 void Graphics::closeFill() {
   if (!openFill_) return;
+  changed();
   if (penX_ != fillStartX_ || penY_ != fillStartY_) lineTo(fillStartX_, fillStartY_);
   const std::size_t index = *openFill_;
   openFill_.reset();
