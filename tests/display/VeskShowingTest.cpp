@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "lime/graphics/Image.h"
+#include "support/MediaFixtures.h"
 #include "support/MovieTree.h"
 #include "support/Process.h"
 #include "support/Xvfb.h"
@@ -71,7 +73,8 @@ Picture fromImage(const lime::graphics::Image& image) {
   return picture;
 }
 
-// Frame `frame` of the movie folder's movie (or another bundle), drawn offscreen.
+// Frame `frame` of the movie folder's movie (or another bundle), drawn offscreen:
+// the area of width x height from the origin, `scale` pixels a unit.
 Picture offscreen(const std::string& bundle, int frame, int width, int height, double scale = 1) {
   TempFolder out("vesk-inspect");
   ProcessOptions options;
@@ -91,6 +94,20 @@ Picture offscreen(const std::string& bundle, int frame, int width, int height, d
   auto status = inspect.waitForExit(kBound);
   if (status != 0) throw std::runtime_error("vesk-inspect failed: " + inspect.standardError());
   return fromImage(*lime::graphics::Image::fromFile(out.path("f.png")));
+}
+
+// With VESK_TEST_PICTURES set to a folder, the pictures compared are written there
+// as PNG files, to be looked at.
+void keep(const std::string& name, const Picture& picture) {
+  const char* folder = std::getenv("VESK_TEST_PICTURES");
+  if (!folder) return;
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t pixel : picture.pixels) {
+    rgba.insert(rgba.end(), {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel), 255});
+  }
+  const auto png = testsupport::makeRgbaPng(std::uint32_t(picture.width), std::uint32_t(picture.height), rgba);
+  std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 // `inner` placed at (x, y) on a white picture of width x height.
@@ -244,14 +261,18 @@ class VeskShowing : public ::testing::Test {
   }
 
   // Waits until the window shows `expected`; the last mismatch otherwise.
-  double waitForPicture(const Picture& expected) {
+  double waitForPicture(const Picture& expected, const std::string& name) {
     const auto deadline = Clock::now() + kBound;
     double last = 1;
+    Picture shown;
     while (Clock::now() < deadline) {
-      last = mismatch(client_.capture(window_), expected);
-      if (last <= kPixelShareTolerance) return last;
+      shown = client_.capture(window_);
+      last = mismatch(shown, expected);
+      if (last <= kPixelShareTolerance) break;
       std::this_thread::sleep_for(20ms);  // nothing announces a drawn frame
     }
+    keep(name + "-window", shown);
+    keep(name + "-offscreen", expected);
     return last;
   }
 
@@ -419,26 +440,39 @@ TEST_F(VeskShowing, ScreenshotsMatchTheSameFramesDrawnOffscreen) {
   std::this_thread::sleep_for(100ms);
   if (!client_.firstOtherPixel(window_, 0xFFFFFF)) GTEST_SKIP() << "the window's renderer draws no display list";
 
+  // Drawn before the click: the frames come quicker than vesk-inspect draws them.
+  std::vector<Picture> opening;
+  for (int n = 1; n <= 5; ++n) opening.push_back(frame(n));
   click();
   ASSERT_TRUE(vesk->waitForOutput(": [SecneMovieStart]\n", kBound));
-  // The first frame lasts 100 ms: the screenshot finds it or its next one.
-  const Picture first = client_.capture(window_);
-  EXPECT_LE(std::min(mismatch(first, frame(1)), mismatch(first, frame(2))), kPixelShareTolerance);
+  // The first frames last 100 ms each: once the window has drawn since the click it
+  // shows one of the first few, however busy the machine.
+  const auto deadline = Clock::now() + 2s;
+  double onFirst = 1;
+  Picture shown;
+  while (onFirst > kPixelShareTolerance && Clock::now() < deadline) {
+    shown = client_.capture(window_);
+    for (const Picture& each : opening) onFirst = std::min(onFirst, mismatch(shown, each));
+  }
+  keep("first-window", shown);
+  keep("first-offscreen", opening.front());
+  EXPECT_LE(onFirst, kPixelShareTolerance);
 
   // It waits on "stop", scaled and centred as the window changes.
   const Picture stopped = frame(6);
-  EXPECT_LE(waitForPicture(stopped), kPixelShareTolerance) << "not on the stop frame";
+  EXPECT_LE(waitForPicture(stopped, "stop"), kPixelShareTolerance) << "not on the stop frame";
   struct Size {
     int width, height;
     Picture expected;
   };
   const Size sizes[] = {{1000, 600, placed(stopped, 100, 0, 1000, 600)},
-                        {600, 800, placed(offscreen(movie, 6, 600, 450, 0.75), 0, 175, 600, 800)},
+                        {600, 800, placed(offscreen(movie, 6, 800, 600, 0.75), 0, 175, 600, 800)},
                         {800, 600, stopped}};
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     ASSERT_TRUE(client_.resize(window_, size.width, size.height, Clock::now() + kBound));
-    EXPECT_LE(waitForPicture(size.expected), kPixelShareTolerance);
+    EXPECT_LE(waitForPicture(size.expected, "stop-" + std::to_string(size.width) + "x" + std::to_string(size.height)),
+              kPixelShareTolerance);
   }
 
   // On to the end: its second-to-last frame with the finish picture faded in.
@@ -448,7 +482,7 @@ TEST_F(VeskShowing, ScreenshotsMatchTheSameFramesDrawnOffscreen) {
   Picture end = frame(19);
   auto fin = lime::graphics::Image::fromFile(tree.path("data/fin.png"));
   drawOver(end, *fin, 800 - fin->width, 600 - fin->height);
-  EXPECT_LE(waitForPicture(end), kPixelShareTolerance);
+  EXPECT_LE(waitForPicture(end, "end"), kPixelShareTolerance);
 
   client_.requestClose(window_);
   auto status = vesk->waitForExit(kBound);
@@ -463,7 +497,7 @@ TEST_F(VeskShowing, TheLoadingScreenWaitsWhenTheMovieCannotLoad) {
   ASSERT_TRUE(vesk->waitForOutput(": !!! AnimeError : null\n", kBound)) << vesk->standardError();
   std::this_thread::sleep_for(100ms);
   if (!client_.firstOtherPixel(window_, 0xFFFFFF)) GTEST_SKIP() << "the window's renderer draws no display list";
-  EXPECT_LE(waitForPicture(offscreen(tree.path("lib/loading.zip"), 1, 800, 600)), kPixelShareTolerance);
+  EXPECT_LE(waitForPicture(offscreen(tree.path("lib/loading.zip"), 1, 800, 600), "loading"), kPixelShareTolerance);
   client_.requestClose(window_);
   auto status = vesk->waitForExit(kBound);
   ASSERT_TRUE(status);

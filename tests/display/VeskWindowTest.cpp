@@ -2,6 +2,7 @@
 // its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -47,9 +48,16 @@ class VeskOnXvfb : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(client_->size(*window), std::make_pair(width, height));
-    EXPECT_TRUE(client_->waitForColour(*window, 0xFFFFFF, deadline))
-        << "window is not white; first other pixel " << std::hex
-        << client_->firstOtherPixel(*window, 0xFFFFFF).value_or(0);
+    // The white background shows where the scene draws nothing (the bottom-right
+    // corner of the loading screen at rest), and the scene draws.
+    bool drawn = false;
+    while (!drawn && std::chrono::steady_clock::now() < deadline) {
+      const auto picture = client_->capture(*window);
+      drawn = picture.at(picture.width - 1, picture.height - 1) == 0xFFFFFF &&
+              std::any_of(picture.pixels.begin(), picture.pixels.end(), [](auto pixel) { return pixel != 0xFFFFFF; });
+      if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(drawn) << "the window shows no scene on its white background";
 
     client_->requestClose(*window);
     auto status = vesk.waitForExit(kBound);
@@ -62,7 +70,7 @@ class VeskOnXvfb : public ::testing::Test {
   std::unique_ptr<XClient> client_;
 };
 
-TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredAndExitsZeroOnClose) {
+TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredShowsTheSceneAndExitsZeroOnClose) {
   auto vesk = startVesk({});
   expectWindowThenClose(*vesk, 800, 600);
 }
