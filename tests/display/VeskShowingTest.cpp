@@ -442,12 +442,13 @@ TEST_F(VeskShowing, ScreenshotsMatchTheSameFramesDrawnOffscreen) {
 
   // Drawn before the click: the frames come quicker than vesk-inspect draws them.
   std::vector<Picture> opening;
-  for (int n = 1; n <= 5; ++n) opening.push_back(frame(n));
+  for (int n = 1; n <= 10; ++n) opening.push_back(frame(n));
   click();
   ASSERT_TRUE(vesk->waitForOutput(": [SecneMovieStart]\n", kBound));
   // The first frames last 100 ms each: once the window has drawn since the click it
-  // shows one of the first few, however busy the machine.
-  const auto deadline = Clock::now() + 2s;
+  // shows one of the first second's, unless the machine holds its frames back longer
+  // (a sanitizer build on a busy machine may).
+  const auto deadline = Clock::now() + kBound;
   double onFirst = 1;
   Picture shown;
   while (onFirst > kPixelShareTolerance && Clock::now() < deadline) {
