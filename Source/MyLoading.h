@@ -24,6 +24,9 @@ class MyLoading : public openfl::display::Sprite {
   void onEnterFrame_loading(openfl::events::Event& event);
 
  private:
+  // Raises an error naming the first child the frame actions or the start button
+  // would miss in the library's loading clip, before the screen is built.
+  static void checkLoadingClip();
   // A child of the loading clip that the frame actions need; its absence is an
   // error that names it, rather than a null dereference.
   openfl::display::DisplayObject& loadingChild(int index) const;

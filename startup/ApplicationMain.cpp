@@ -15,7 +15,6 @@
 #include "openfl/display/Window.h"
 #include "openfl/events/Event.h"
 #include "openfl/events/FullScreenEvent.h"
-#include "runtime/Log.h"
 #include "swf/exporters/animate/AnimateLibrary.h"
 
 void ApplicationMain::main() {
@@ -104,13 +103,7 @@ void ApplicationMain::create(const runtime::Dynamic& config) {
 
   // Preloading; the hand-over gets the stage of the window just created.
   std::shared_ptr<openfl::display::Stage> stage = std::static_pointer_cast<openfl::display::Window>(app->window)->stage;
-  // The shipped data tree is still a placeholder without the scene's parts (no
-  // finish picture, no loading clip, no movie), so the hand-over only records itself
-  // until the sample movie ships; start() is the hand-over for a complete tree.
-  preload(*app->preloader, [stage] {
-    (void)stage;
-    VESK_TRACE("[ApplicationMain.start]");
-  });
+  preload(*app->preloader, [stage] { start(stage); });
 
   // The event loop. It returns only when it ends by itself (the exit was cancelled).
   int result = app->exec();

@@ -1,4 +1,4 @@
-// create's preloading over the headless backend and the shipped data tree: the kit's
+// create's preloading over the headless backend and a movie folder: the kit's
 // preloader completes on the loop and the stage is handed over, inside exec.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "support/AssetRegistry.h"
 #include "support/DebugLines.h"
 #include "support/HeadlessApp.h"
+#include "support/MovieTree.h"
 
 namespace vesk::test {
 namespace {
@@ -38,7 +39,8 @@ TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) 
   // window is closed, as a user would.
   closeWindowWhen([] { return openfl::Lib::application->preloader->complete; });
   runtime::Dynamic config = runtime::Dynamic::object();
-  config.set("rootPath", std::string(VESK_ASSETS_DIR));
+  MovieTree tree;
+  config.set("rootPath", tree.path().string());
   ApplicationMain::create(config);
 
   auto app = openfl::Lib::application;
@@ -46,11 +48,13 @@ TEST_F(ApplicationMainPreload, CreateHandsTheStageOverOnceTheDataTreeHasLoaded) 
   EXPECT_TRUE(app->preloader->complete);
   EXPECT_EQ(app->preloader->libraryNames(), (std::vector<std::string>{"loading", "default"}));
   EXPECT_TRUE(lime::utils::Assets::preloadComplete);
-  // The hand-over ran once (start is a placeholder that traces it for now).
-  EXPECT_EQ(
-      std::count_if(traces.begin(), traces.end(),
-                    [](const std::string& line) { return line.find("[ApplicationMain.start]") != std::string::npos; }),
-      1);
+  // The hand-over ran once: one scene, built in the kit's root clip, scaled once.
+  for (const char* line : {": [SecneLoading]", ": [Resize]"}) {
+    EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                            [&](const std::string& trace) { return trace.find(line) != std::string::npos; }),
+              1)
+        << line;
+  }
   ASSERT_FALSE(exits.empty());
   EXPECT_EQ(exits.front(), 0);
 }

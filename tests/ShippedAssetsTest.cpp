@@ -19,6 +19,7 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/AssetBundle.h"
 #include "lime/utils/Assets.h"
+#include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
 #include "lime/utils/Preloader.h"
 #include "openfl/display/BitmapData.h"
@@ -271,8 +272,11 @@ TEST_F(ShippedAssetsTest, RebuildingWithTheScriptGivesTheCommittedTree) {
       continue;
     }
     // Archives by their entries, which do not hang on the Deflate library's version.
-    auto before = lime::utils::AssetBundle::fromFile(was);
-    auto after = lime::utils::AssetBundle::fromFile(now);
+    auto wasBytes = lime::utils::readFile(was);
+    auto nowBytes = lime::utils::readFile(now);
+    ASSERT_TRUE(wasBytes && nowBytes);
+    auto before = lime::utils::AssetBundle::fromBytes(*wasBytes);
+    auto after = lime::utils::AssetBundle::fromBytes(*nowBytes);
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->paths, before->paths);
     for (const auto& path : before->paths) {

@@ -26,47 +26,24 @@
 #include "openfl/display/Window.h"
 #include "runtime/Log.h"
 #include "support/AssetRegistry.h"
+#include "support/DebugLines.h"
 #include "support/HeadlessApp.h"
+#include "support/ScopedVariable.h"
 
 namespace vesk::test {
 namespace {
 
 using PE = lime::_internal::backend::PlatformEvent;
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 class ShippedMovieShowing : public HeadlessApp {
  protected:
   ShippedMovieShowing() {
     resetAssetRegistry();
     lime::utils::Log::throwErrors = true;
-    runtime::setTraceSink([this](const std::string& line) {
-      const std::size_t afterFile = line.find(':');
-      lines.push_back(line.substr(line.find(": ", afterFile + 1) + 2));
-    });
   }
   ~ShippedMovieShowing() override {
     document.reset();
     openfl::Lib::application.reset();
-    runtime::setTraceSink({});
     resetAssetRegistry();
   }
 
@@ -119,11 +96,16 @@ class ShippedMovieShowing : public HeadlessApp {
   int count(const std::string& line) const { return int(std::count(lines.begin(), lines.end(), line)); }
 
   // What is drawn and heard plays no part here; the timelines, scripts and players do.
-  ScopedEnv renderer{"VESK_RENDERER", "null"};
-  ScopedEnv audio{"VESK_AUDIO", "null"};
+  ScopedVariable renderer{"VESK_RENDERER", "null"};
+  ScopedVariable audio{"VESK_AUDIO", "null"};
   std::shared_ptr<openfl::display::Application> app;
   std::shared_ptr<DocumentClass> document;
+  // The debug lines' messages, without the "file:line: " in front.
   std::vector<std::string> lines;
+  DebugLines debugLines{[this](const std::string& line) {
+    const std::size_t afterFile = line.find(':');
+    lines.push_back(line.substr(line.find(": ", afterFile + 1) + 2));
+  }};
 };
 
 TEST_F(ShippedMovieShowing, FromTheLoadingScreenThroughTheStopToTheLoopedEnd) {

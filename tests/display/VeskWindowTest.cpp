@@ -2,11 +2,14 @@
 // its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "display/XClient.h"
+#include "support/MovieTree.h"
 #include "support/Process.h"
 #include "support/Xvfb.h"
 
@@ -28,8 +31,9 @@ class VeskOnXvfb : public ::testing::Test {
     ProcessOptions options;
     options.program = VESK_EXECUTABLE;
     options.arguments = std::move(arguments);
-    options.workingDirectory = VESK_ASSETS_DIR;  // the shipped data tree
+    options.workingDirectory = tree_.path().string();
     options.environment = server_->environment();
+    options.environment["VESK_AUDIO"] = "null";
     return std::make_unique<Process>(options);
   }
 
@@ -39,10 +43,21 @@ class VeskOnXvfb : public ::testing::Test {
     auto window = client_->waitForWindowOf(vesk.pid(), deadline);
     ASSERT_TRUE(window) << "no window of the Vesk process; stderr: " << vesk.standardError();
     EXPECT_EQ(client_->title(*window), "Vesk");
+    // The scene's resize reaches the server a moment after the window maps.
+    while (client_->size(*window) != std::make_pair(width, height) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_EQ(client_->size(*window), std::make_pair(width, height));
-    EXPECT_TRUE(client_->waitForColour(*window, 0xFFFFFF, deadline))
-        << "window is not white; first other pixel " << std::hex
-        << client_->firstOtherPixel(*window, 0xFFFFFF).value_or(0);
+    // The white background shows where the scene draws nothing (the bottom-right
+    // corner of the loading screen at rest), and the scene draws.
+    bool drawn = false;
+    while (!drawn && std::chrono::steady_clock::now() < deadline) {
+      const auto picture = client_->capture(*window);
+      drawn = picture.at(picture.width - 1, picture.height - 1) == 0xFFFFFF &&
+              std::any_of(picture.pixels.begin(), picture.pixels.end(), [](auto pixel) { return pixel != 0xFFFFFF; });
+      if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(drawn) << "the window shows no scene on its white background";
 
     client_->requestClose(*window);
     auto status = vesk.waitForExit(kBound);
@@ -50,18 +65,25 @@ class VeskOnXvfb : public ::testing::Test {
     EXPECT_EQ(*status, 0) << vesk.standardError();
   }
 
+  MovieTree tree_;
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<XClient> client_;
 };
 
-TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredAndExitsZeroOnClose) {
+TEST_F(VeskOnXvfb, OpensAWhiteWindowOfEightHundredBySixHundredShowsTheSceneAndExitsZeroOnClose) {
   auto vesk = startVesk({});
   expectWindowThenClose(*vesk, 800, 600);
 }
 
-TEST_F(VeskOnXvfb, WindowWidthOptionWidensTheWindow) {
-  auto vesk = startVesk({"--window-width=1024"});
-  expectWindowThenClose(*vesk, 1024, 600);
+// The window opens as the options say; once the scene has read the movie's design
+// size it takes that size, so the options that last are those of place and kind.
+TEST_F(VeskOnXvfb, WindowOptionsPlaceTheWindowAndTheSceneSizesIt) {
+  auto vesk = startVesk({"--window-width=1024", "--window-x=37", "--window-y=21"});
+  ASSERT_TRUE(vesk->waitForOutput(": [Resize]\n", kBound)) << vesk->standardError();
+  auto window = client_->waitForWindowOf(vesk->pid(), std::chrono::steady_clock::now() + kBound);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(client_->position(*window), std::make_pair(37, 21));
+  expectWindowThenClose(*vesk, 800, 600);
 }
 
 TEST(VeskWithoutDisplay, EndsWithMinusOneAndTheErrorOnStandardError) {

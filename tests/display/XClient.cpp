@@ -215,6 +215,37 @@ std::optional<XClient::Area> XClient::waitForArea(::Window window, std::uint32_t
   }
 }
 
+XClient::Picture XClient::capture(::Window window) {
+  auto [width, height] = size(window);
+  Picture picture{width, height, {}};
+  XImage* image = XGetImage(display_, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("the window's picture cannot be read");
+  picture.pixels.reserve(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+std::pair<int, int> XClient::position(::Window window) {
+  int x = 0;
+  int y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+bool XClient::resize(::Window window, int width, int height, Deadline deadline) {
+  XResizeWindow(display_, window, unsigned(width), unsigned(height));
+  XFlush(display_);
+  for (;;) {
+    if (size(window) == std::make_pair(width, height)) return true;
+    if (millisecondsLeft(deadline) == 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20, millisecondsLeft(deadline))));
+  }
+}
+
 void XClient::click(::Window window, int x, int y) {
   ProcessOptions options;
   options.program = "/usr/bin/xdotool";

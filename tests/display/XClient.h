@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk::test {
 
@@ -55,6 +56,19 @@ class XClient {
   // Waits until the window shows pixels of colour `rgb` and returns the smallest
   // rectangle that holds them all; nullopt past the deadline.
   std::optional<Area> waitForArea(::Window window, std::uint32_t rgb, Deadline deadline);
+  // The window's picture as it stands, 0xRRGGBB per pixel, rows top to bottom.
+  struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  };
+  Picture capture(::Window window);
+  // Where the window's top-left corner lies on the screen.
+  std::pair<int, int> position(::Window window);
+  // Asks for a new size, as a user dragging the window's border does, and waits
+  // until the server reports it; false past the deadline.
+  bool resize(::Window window, int width, int height, Deadline deadline);
   // Moves the pointer to (x, y) of the window and clicks the left button with real
   // input events (XTEST, through xdotool), as a person does.
   void click(::Window window, int x, int y);
