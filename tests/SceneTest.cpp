@@ -156,12 +156,7 @@ class SceneTest : public HeadlessApp {
     }
   }
   void click() {
-    for (auto type : {PE::Type::MouseMove, PE::Type::MouseDown, PE::Type::MouseUp}) {
-      PE event = windowEvent(type, app->window->id());
-      event.x = 400;
-      event.y = 300;
-      platform->push(event);
-    }
+    pushClick(400, 300);
     app->step();
   }
   bool saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }

@@ -77,12 +77,7 @@ class ShippedMovieShowing : public HeadlessApp {
     return done();
   }
   void click() {
-    for (auto type : {PE::Type::MouseMove, PE::Type::MouseDown, PE::Type::MouseUp}) {
-      PE event = windowEvent(type, app->window->id());
-      event.x = 400;
-      event.y = 300;
-      platform->push(event);
-    }
+    pushClick(400, 300);
     app->step();
   }
   // The lines of the sound scripts, in order.

@@ -47,6 +47,18 @@ class HeadlessApp : public ::testing::Test {
     };
   }
 
+  // Queues a click (move, press, release) at (x, y) of the application's window, as a
+  // mouse would give it; the next step of the loop delivers it.
+  void pushClick(double x, double y) {
+    using Type = lime::_internal::backend::PlatformEvent::Type;
+    for (auto type : {Type::MouseMove, Type::MouseDown, Type::MouseUp}) {
+      auto event = windowEvent(type, openfl::Lib::application->window->id());
+      event.x = x;
+      event.y = y;
+      platform->push(event);
+    }
+  }
+
   std::shared_ptr<lime::_internal::backend::headless::HeadlessPlatform> platform;
   std::shared_ptr<lime::system::ManualClock> clock = std::make_shared<lime::system::ManualClock>();
   lime::app::EventLoop loop{clock};
