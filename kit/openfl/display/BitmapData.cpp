@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "openfl/display/DisplayRevision.h"
 #include "runtime/Error.h"
 
 namespace openfl::display {
@@ -89,6 +90,7 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(std::shared_ptr<lime::graphics
 
 void BitmapData::changed() {
   ++version_;
+  DisplayRevision::changed();
   straight_.reset();
 }
 

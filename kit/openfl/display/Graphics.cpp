@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "openfl/display/DisplayRevision.h"
+
 namespace openfl::display {
 
 namespace {
@@ -15,6 +17,24 @@ double clampOr(double value, double lo, double hi, double fallback) {
 }
 
 }  // namespace
+
+Graphics& Graphics::operator=(const Graphics& other) {
+  Graphics copy(other);
+  return *this = std::move(copy);
+}
+
+Graphics& Graphics::operator=(Graphics&& other) noexcept {
+  parts_ = std::move(other.parts_);
+  openFill_ = other.openFill_;
+  openStroke_ = other.openStroke_;
+  lineStyle_ = other.lineStyle_;
+  penX_ = other.penX_;
+  penY_ = other.penY_;
+  fillStartX_ = other.fillStartX_;
+  fillStartY_ = other.fillStartY_;
+  DisplayRevision::changed();
+  return *this;
+}
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
   startFill(GraphicsSolidFill{color & 0xFFFFFF, clampOr(alpha, 0, 1, 1)});
@@ -93,6 +113,7 @@ void Graphics::moveTo(double x, double y) {
 }
 
 void Graphics::lineTo(double x, double y) {
+  DisplayRevision::changed();
   if (GraphicsPath* path = fillPath()) path->lineTo(x, y);
   if (GraphicsPath* path = strokePath()) path->lineTo(x, y);
   penX_ = x;
@@ -100,6 +121,7 @@ void Graphics::lineTo(double x, double y) {
 }
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
+  DisplayRevision::changed();
   if (GraphicsPath* path = fillPath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   if (GraphicsPath* path = strokePath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   penX_ = anchorX;
@@ -217,6 +239,7 @@ bool Graphics::hitTestFill(double x, double y) const {
 
 void Graphics::startFill(GraphicsFill fill) {
   closeFill();
+  DisplayRevision::changed();
   GraphicsFillPart part{std::move(fill), {}};
   part.path.moveTo(penX_, penY_);
   parts_.emplace_back(std::move(part));

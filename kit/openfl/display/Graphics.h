@@ -55,11 +55,12 @@ class Graphics {
   static constexpr double kNoLine = std::numeric_limits<double>::quiet_NaN();
 
   Graphics() = default;
-  // A copy draws the same; later drawing on either leaves the other alone.
+  // A copy draws the same; later drawing on either leaves the other alone. Every
+  // change of the drawing, assigning one included, counts in DisplayRevision.
   Graphics(const Graphics&) = default;
-  Graphics& operator=(const Graphics&) = default;
+  Graphics& operator=(const Graphics& other);
   Graphics(Graphics&&) = default;
-  Graphics& operator=(Graphics&&) = default;
+  Graphics& operator=(Graphics&& other) noexcept;
 
   // Fills: each ends the fill before it (as endFill) and starts a new one at the pen.
   void beginFill(std::uint32_t color, double alpha = 1);
