@@ -17,7 +17,9 @@
 #include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "openfl/display/DefaultPreloader.h"
 #include "openfl/display/MovieClip.h"
+#include "openfl/display/Preloader.h"
 #include "openfl/display/Shape.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/display/Stage.h"
@@ -232,6 +234,47 @@ TEST_F(StageRedraw, AButtonDrawsWhenItsShownStateChanges) {
   send(move);
   frame();
   EXPECT_EQ(stage->framesDrawn(), before + 1);
+}
+
+TEST_F(StageRedraw, ThePreloaderBarShowsOnTheBackgroundAndEachReportDrawsItOnce) {
+  open();
+  stage->setColor(0x202020);
+  openfl::display::Preloader preloader;
+  frame();
+  const auto& bar = *preloader.display();
+  const int left = int(bar.x()), top = int(bar.y());
+  ASSERT_EQ(left, 300);
+  ASSERT_EQ(top, 295);
+  const int middle = top + 5;
+  const std::uint32_t barColour = openfl::display::DefaultPreloader::kBarColor;
+  EXPECT_EQ(rgb(10, 10), 0x202020u) << "the window's background all around";
+  EXPECT_EQ(rgb(left, middle), barColour) << "the frame";
+  EXPECT_EQ(rgb(left + 199, middle), barColour) << "the frame";
+  EXPECT_EQ(rgb(left + 100, top), barColour) << "the frame";
+  EXPECT_EQ(rgb(left + 100, middle), 0x202020u) << "nothing loaded yet";
+
+  // The fill's right end after each report: a quarter, a half, all of it.
+  for (auto [loaded, total] : std::vector<std::pair<int, int>>{{25, 100}, {50, 100}, {100, 100}}) {
+    SCOPED_TRACE(std::to_string(loaded) + "/" + std::to_string(total));
+    std::uint64_t before = stage->framesDrawn();
+    preloader.update(loaded, total);
+    frames(3);
+    EXPECT_EQ(stage->framesDrawn(), before + 1);
+    keepPicture("preloader-" + std::to_string(loaded));
+    const int end = left + 200 * loaded / total;
+    EXPECT_EQ(rgb(end - 2, middle), barColour);
+    if (loaded < total) EXPECT_EQ(rgb(end + 2, middle), 0x202020u);
+  }
+
+  resize(400, 300);  // the bar stays centred
+  frame();
+  EXPECT_DOUBLE_EQ(bar.x(), 100);
+  EXPECT_DOUBLE_EQ(bar.y(), 145);
+  EXPECT_EQ(rgb(200, 150), barColour);
+
+  preloader.start();  // taken down: the next frame shows the background alone
+  frame();
+  EXPECT_EQ(rgb(200, 150), 0x202020u);
 }
 
 }  // namespace
