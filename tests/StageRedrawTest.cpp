@@ -236,6 +236,29 @@ TEST_F(StageRedraw, AButtonDrawsWhenItsShownStateChanges) {
   EXPECT_EQ(stage->framesDrawn(), before + 1);
 }
 
+TEST_F(StageRedraw, AHighDpiDrawableIsDrawnAtItsPixelsWhenTheWindowAllowsIt) {
+  platform->highDpiScale = 2;
+  for (bool allow : {true, false}) {
+    SCOPED_TRACE(allow ? "allowHighDPI" : "no allowHighDPI");
+    runtime::Dynamic attributes = runtime::Dynamic::object();
+    attributes.set("allowHighDPI", allow);
+    open(attributes);
+    auto shape = box(0x336699, 10, 10, 20, 20);
+    stage->addChild(shape);
+    frame();
+    const int scale = allow ? 2 : 1;
+    EXPECT_EQ(stage->stageWidth(), 800) << "the stage keeps the window's units";
+    EXPECT_DOUBLE_EQ(window->scale(), scale);
+    ASSERT_EQ(picture->width(), 800 * scale);
+    ASSERT_EQ(picture->height(), 600 * scale);
+    EXPECT_EQ(rgb(29 * scale, 29 * scale), 0x336699u);
+    EXPECT_EQ(rgb(31 * scale, 31 * scale), 0xFFFFFFu);
+    stage->removeChild(shape);
+    window->close();
+    exits.clear();
+  }
+}
+
 TEST_F(StageRedraw, ThePreloaderBarShowsOnTheBackgroundAndEachReportDrawsItOnce) {
   open();
   stage->setColor(0x202020);
