@@ -172,7 +172,11 @@ TEST_F(StageRedraw, EachChangeDrawsExactlyOneFrameAndSettingAnEqualValueNone) {
       {"rotation", [&] { shape->setRotation(30); }, 1},
       {"the same rotation", [&] { shape->setRotation(30); }, 0},
       {"alpha", [&] { shape->setAlpha(0.5); }, 1},
-      {"colour transform", [&] { shape->setColorTransform({1, 0, 0, 1, 0, 0, 0, 0}); }, 1},
+      {"colour transform",
+       [&] {
+         shape->setColorTransform({1, 0, 0, 1, 0, 0, 0, 0});
+       },
+       1},
       {"hidden", [&] { other->visible = false; }, 1},
       {"hidden again", [&] { other->visible = false; }, 0},
       {"blend mode", [&] { other->blendMode = openfl::display::BlendMode::MULTIPLY; }, 1},
