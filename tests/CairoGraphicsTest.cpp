@@ -367,19 +367,26 @@ TEST(CairoGraphicsTest, BitmapFillsTileOrStretchTheirEdges) {
   EXPECT_EQ(cache.size(), 1u);
 }
 
-TEST(CairoGraphicsTest, TheBitmapCacheLetsGoOfPicturesThatAreGone) {
+TEST(CairoGraphicsTest, TheBitmapCacheLetsGoOfPicturesThatAreGoneAndRemakesChangedOnes) {
   CairoBitmapCache cache;
-  auto first = std::make_shared<lime::graphics::Image>(checker());
-  auto second = std::make_shared<lime::graphics::Image>(checker());
+  auto first = std::make_shared<openfl::display::BitmapData>(std::make_shared<lime::graphics::Image>(checker()));
+  auto second = std::make_shared<openfl::display::BitmapData>(std::make_shared<lime::graphics::Image>(checker()));
   cairo_surface_t* surface = cache.surfaceFor(first);
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(cache.surfaceFor(first), surface);
+  // The stored premultiplied words are Cairo's pixels as they are.
+  EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+            first->premultipliedPixels()[0]);
+  first->setPixel32(0, 0, 0x80FF0000);
+  cairo_surface_t* changed = cache.surfaceFor(first);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(changed)), 0x80800000u);
   cache.surfaceFor(second);
   EXPECT_EQ(cache.size(), 2u);
   first.reset();
   cache.surfaceFor(second);
   EXPECT_EQ(cache.size(), 1u);
-  EXPECT_EQ(cache.surfaceFor(std::make_shared<lime::graphics::Image>()), nullptr);  // empty picture
+  EXPECT_EQ(cache.surfaceFor(nullptr), nullptr);
 }
 
 TEST(CairoGraphicsTest, SmoothBitmapFillsBlendBetweenPixels) {

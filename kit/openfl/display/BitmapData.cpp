@@ -1,6 +1,7 @@
 #include "openfl/display/BitmapData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "openfl/display/DisplayRevision.h"
@@ -55,10 +56,16 @@ PixelSpan clip(const geom::Rectangle& rect, int width, int height) {
           whole(rect.y + rect.height, height)};
 }
 
+// Pictures on every thread share one count, so no two states ever share a number.
+std::uint64_t nextVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
-    : width_(width), height_(height), transparent_(transparent) {
+    : width_(width), height_(height), transparent_(transparent), version_(nextVersion()) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
       std::uint64_t(width) * std::uint64_t(height) > kMaxPixels) {
     throw runtime::Error("Invalid BitmapData size " + std::to_string(width) + "x" + std::to_string(height));
@@ -67,7 +74,7 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
   pixels_.assign(static_cast<std::size_t>(width) * height, premultiply(fillColor));
 }
 
-BitmapData::BitmapData(std::shared_ptr<lime::graphics::Image> image) {
+BitmapData::BitmapData(std::shared_ptr<lime::graphics::Image> image) : version_(nextVersion()) {
   if (!image) throw runtime::Error("BitmapData needs a picture");
   width_ = image->width;
   height_ = image->height;
@@ -89,7 +96,7 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(std::shared_ptr<lime::graphics
 }
 
 void BitmapData::changed() {
-  ++version_;
+  version_ = nextVersion();
   DisplayRevision::changed();
   straight_.reset();
 }

@@ -52,9 +52,11 @@ class BitmapData {
 
   // The stored pixels: premultiplied 0xAARRGGBB, width * height words.
   const std::vector<std::uint32_t>& premultipliedPixels() const { return pixels_; }
-  // Bumped on every change, so a renderer knows when its copy is stale.
+  // Names the pixels as they stand: a new number, unique in the process, at the
+  // making and after every change, so a renderer knows when its copy is stale.
   std::uint64_t version() const { return version_; }
-  // The picture as straight RGBA, made when asked and kept until the next change.
+  // The picture as straight RGBA, made when asked and kept until the next change; for
+  // tools and tests (renderers take the premultiplied pixels).
   std::shared_ptr<lime::graphics::Image> image() const;
 
  private:
@@ -66,7 +68,7 @@ class BitmapData {
   int height_;
   bool transparent_;
   std::vector<std::uint32_t> pixels_;
-  std::uint64_t version_ = 0;
+  std::uint64_t version_;
   mutable std::shared_ptr<lime::graphics::Image> straight_;
 };
 

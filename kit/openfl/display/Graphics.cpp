@@ -1,6 +1,7 @@
 #include "openfl/display/Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -15,6 +16,9 @@ double clampOr(double value, double lo, double hi, double fallback) {
   if (std::isnan(value)) return fallback;
   return std::clamp(value, lo, hi);
 }
+
+// Drawings on every thread share one count, so no two states ever share a number.
+std::atomic<std::uint64_t> lastVersion{0};
 
 }  // namespace
 
@@ -32,8 +36,14 @@ Graphics& Graphics::operator=(Graphics&& other) noexcept {
   penY_ = other.penY_;
   fillStartX_ = other.fillStartX_;
   fillStartY_ = other.fillStartY_;
+  version_ = other.version_;
   DisplayRevision::changed();
   return *this;
+}
+
+void Graphics::changed() {
+  version_ = ++lastVersion;
+  DisplayRevision::changed();
 }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
@@ -88,6 +98,7 @@ void Graphics::endFill() { closeFill(); }
 void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, std::optional<CapsStyle> caps, std::optional<JointStyle> joints,
                          double miterLimit) {
+  changed();
   openStroke_.reset();
   if (std::isnan(thickness)) {
     lineStyle_.reset();
@@ -106,6 +117,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bo
 }
 
 void Graphics::moveTo(double x, double y) {
+  changed();
   if (GraphicsPath* path = fillPath()) path->moveTo(x, y);
   if (openStroke_) std::get<GraphicsStrokePart>(parts_[*openStroke_]).path.moveTo(x, y);
   penX_ = fillStartX_ = x;
@@ -113,7 +125,7 @@ void Graphics::moveTo(double x, double y) {
 }
 
 void Graphics::lineTo(double x, double y) {
-  DisplayRevision::changed();
+  changed();
   if (GraphicsPath* path = fillPath()) path->lineTo(x, y);
   if (GraphicsPath* path = strokePath()) path->lineTo(x, y);
   penX_ = x;
@@ -121,7 +133,7 @@ void Graphics::lineTo(double x, double y) {
 }
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
-  DisplayRevision::changed();
+  changed();
   if (GraphicsPath* path = fillPath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   if (GraphicsPath* path = strokePath()) path->curveTo(controlX, controlY, anchorX, anchorY);
   penX_ = anchorX;
@@ -198,7 +210,10 @@ void Graphics::drawRoundRect(double x, double y, double width, double height, do
   lineTo(right, bottom - ry);
 }
 
-void Graphics::clear() { *this = Graphics(); }
+void Graphics::clear() {
+  *this = Graphics();
+  changed();
+}
 
 geom::Rectangle Graphics::bounds() const {
   geom::Rectangle result;
@@ -238,8 +253,8 @@ bool Graphics::hitTestFill(double x, double y) const {
 }
 
 void Graphics::startFill(GraphicsFill fill) {
+  changed();
   closeFill();
-  DisplayRevision::changed();
   GraphicsFillPart part{std::move(fill), {}};
   part.path.moveTo(penX_, penY_);
   parts_.emplace_back(std::move(part));
@@ -252,6 +267,7 @@ void Graphics::startFill(GraphicsFill fill) {
 
 void Graphics::closeFill() {
   if (!openFill_) return;
+  changed();
   if (penX_ != fillStartX_ || penY_ != fillStartY_) lineTo(fillStartX_, fillStartY_);
   const std::size_t index = *openFill_;
   openFill_.reset();

@@ -112,11 +112,17 @@ class Graphics {
   // Whether the local point lies in a filled area (even-odd rule, any fill).
   bool hitTestFill(double x, double y) const;
 
+  // Names the drawing as it stands: a new number, unique in the process, after every
+  // change; a copy keeps its source's number while the two draw the same. Renderers
+  // key their cached pictures on it. 0 for a drawing never drawn into.
+  std::uint64_t version() const { return version_; }
+
  private:
   void closeFill();
   void startFill(GraphicsFill fill);
   GraphicsPath* fillPath();
   GraphicsPath* strokePath();
+  void changed();
 
   std::vector<GraphicsPart> parts_;
   // Index of the open fill's part, if any.
@@ -130,6 +136,7 @@ class Graphics {
   // Where the open fill's current sub-path starts.
   double fillStartX_ = 0;
   double fillStartY_ = 0;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace openfl::display

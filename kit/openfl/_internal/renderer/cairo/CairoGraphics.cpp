@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "openfl/_internal/renderer/cairo/CairoDraw.h"
 #include "openfl/display/BitmapData.h"
 
 namespace openfl::_internal::renderer::cairo {
@@ -21,16 +22,7 @@ Rgb toRgb(std::uint32_t color) {
   return {((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0};
 }
 
-cairo_matrix_t toCairo(const geom::Matrix& m) {
-  cairo_matrix_t result;
-  cairo_matrix_init(&result, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  return result;
-}
-
-bool invertible(const geom::Matrix& m) {
-  double det = m.determinant();
-  return m.isFinite() && det != 0 && std::isfinite(det) && std::isfinite(1 / det);
-}
+using Cairo = CairoDraw;
 
 // Lays a path into the context in its current user space. For fills every sub-path
 // closes by itself; for lines a sub-path that ends where it starts is closed so its
@@ -135,7 +127,7 @@ cairo_pattern_t* gradientPattern(const display::GraphicsGradientFill& fill) {
       cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
       break;
   }
-  cairo_matrix_t m = toCairo(fill.matrix.inverted());
+  cairo_matrix_t m = Cairo::toCairo(fill.matrix.inverted());
   cairo_pattern_set_matrix(pattern, &m);
   return pattern;
 }
@@ -149,24 +141,22 @@ bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill, CairoBitmapCa
   }
   if (const auto* gradient = std::get_if<display::GraphicsGradientFill>(&fill)) {
     // A collapsed gradient box has no inside to spread the colours over.
-    if (!invertible(gradient->matrix)) return false;
+    if (!Cairo::invertible(gradient->matrix)) return false;
     cairo_pattern_t* pattern = gradientPattern(*gradient);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
     return true;
   }
   const auto& bitmap = std::get<display::GraphicsBitmapFill>(fill);
-  if (!bitmap.bitmapData || !invertible(bitmap.matrix)) return false;
-  std::shared_ptr<lime::graphics::Image> image = bitmap.bitmapData->image();
-  if (!image) return false;
-  cairo_surface_t* surface =
-      bitmaps ? cairo_surface_reference(bitmaps->surfaceFor(image)) : CairoBitmapCache::convert(*image);
+  if (!bitmap.bitmapData || !Cairo::invertible(bitmap.matrix)) return false;
+  cairo_surface_t* surface = bitmaps ? cairo_surface_reference(bitmaps->surfaceFor(bitmap.bitmapData))
+                                     : CairoBitmapCache::convert(*bitmap.bitmapData);
   if (!surface) return false;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
   cairo_surface_destroy(surface);
   cairo_pattern_set_extend(pattern, bitmap.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, bitmap.smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_matrix_t m = toCairo(bitmap.matrix.inverted());
+  cairo_matrix_t m = Cairo::toCairo(bitmap.matrix.inverted());
   cairo_pattern_set_matrix(pattern, &m);
   cairo_set_source(cr, pattern);
   cairo_pattern_destroy(pattern);
@@ -258,9 +248,9 @@ void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix
                            double deviceScale, CairoBitmapCache* bitmaps) {
   if (graphics.empty() || cairo_status(context) != CAIRO_STATUS_SUCCESS) return;
   // A singular matrix would put the context into an error state for good.
-  if (!invertible(transform)) return;
+  if (!Cairo::invertible(transform)) return;
   cairo_save(context);
-  cairo_matrix_t m = toCairo(transform);
+  cairo_matrix_t m = Cairo::toCairo(transform);
   cairo_transform(context, &m);
   cairo_matrix_t fullCairo;
   cairo_get_matrix(context, &fullCairo);

@@ -1,8 +1,10 @@
 #include "openfl/_internal/renderer/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include <iostream>
 
 #include "lime/ui/Window.h"
+#include "openfl/_internal/renderer/DisplayListWalk.h"
+#include "openfl/_internal/renderer/gl/GlDisplayListDrawer.h"
 
 namespace openfl::_internal::renderer::gl {
 namespace {
@@ -13,10 +15,28 @@ namespace {
                               }});
 }  // namespace
 
+GlRenderer::GlRenderer(GLuint framebuffer) : framebuffer_(framebuffer) {}
+
+GlRenderer::~GlRenderer() = default;
+
 void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
+  width_ = width;
+  height_ = height;
+  if (!programs_) {
+    programs_ = std::make_unique<GlPrograms>();
+    rasters_ = std::make_unique<GlRasterCache>();
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    bitmaps_ = std::make_unique<GlBitmapTextures>(maxTextureSize);
+    targets_ = std::make_unique<GlRenderTargets>();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width, height);
   // Whatever the last frame left switched on must not mask the clear.
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -25,6 +45,22 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void GlRenderer::endFrame() {}
+void GlRenderer::drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) {
+  if (!programs_ || width_ <= 0 || height_ <= 0) return;
+  GlDisplayListDrawer drawer({*programs_, *rasters_, *bitmaps_, *targets_, fillBitmaps_}, framebuffer_, width_,
+                             height_);
+  DisplayListWalk::walk(root, device, drawer);
+}
+
+void GlRenderer::endFrame() {
+  if (bitmaps_) bitmaps_->dropGone();
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    ++glErrors_;
+    lastGlError_ = error;
+#ifndef NDEBUG
+    std::cerr << "GL error 0x" << std::hex << error << std::dec << " in a frame\n";
+#endif
+  }
+}
 
 }  // namespace openfl::_internal::renderer::gl

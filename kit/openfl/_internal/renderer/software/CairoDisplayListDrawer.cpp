@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "openfl/_internal/renderer/cairo/CairoDraw.h"
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
+#include "openfl/_internal/renderer/cairo/CairoTextField.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/text/TextField.h"
@@ -15,18 +17,7 @@ using display::BlendMode;
 
 namespace {
 
-void setMatrix(cairo_t* cr, const geom::Matrix& m) {
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  cairo_transform(cr, &matrix);
-}
-
-bool invertible(const geom::Matrix& m) { return m.a * m.d - m.b * m.c != 0 && std::isfinite(m.a * m.d - m.b * m.c); }
-
-void setRgb(cairo_t* cr, std::uint32_t rgb) {
-  cairo_set_source_rgb(cr, double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0,
-                       double(rgb & 0xFF) / 255.0);
-}
+using cairo::CairoDraw;
 
 bool onlyAlpha(const geom::ColorTransform& c) {
   return c.redMultiplier == 1 && c.greenMultiplier == 1 && c.blueMultiplier == 1 && c.redOffset == 0 &&
@@ -49,21 +40,10 @@ void CairoDisplayListDrawer::withColorTransform(const geom::ColorTransform& colo
   if (area) {
     // A group as large as the whole picture for every tinted drawing would cost far
     // more than the drawing; antialiased edges get a pixel's margin.
-    const double xs[] = {area->x, area->right()};
-    const double ys[] = {area->y, area->y + area->height};
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (double x : xs) {
-      for (double y : ys) {
-        const double px = matrix.a * x + matrix.c * y + matrix.tx;
-        const double py = matrix.b * x + matrix.d * y + matrix.ty;
-        left = std::min(left, px);
-        right = std::max(right, px);
-        top = std::min(top, py);
-        bottom = std::max(bottom, py);
-      }
-    }
-    cairo_rectangle(cr_, std::floor(left) - 2, std::floor(top) - 2, std::ceil(right) - std::floor(left) + 4,
-                    std::ceil(bottom) - std::floor(top) + 4);
+    const geom::Rectangle onTarget = matrix.transformRect(*area);
+    const double left = std::floor(onTarget.x), top = std::floor(onTarget.y);
+    cairo_rectangle(cr_, left - 2, top - 2, std::ceil(onTarget.right()) - left + 4,
+                    std::ceil(onTarget.bottom()) - top + 4);
     cairo_clip(cr_);
   }
   cairo_push_group(cr_);
@@ -128,13 +108,13 @@ void CairoDisplayListDrawer::drawGraphics(const display::Graphics& graphics, con
 }
 
 void CairoDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const DrawState& state) {
-  if (!invertible(state.matrix)) return;
-  cairo_surface_t* surface = bitmaps_.surfaceFor(bitmap.bitmapData->image());
+  if (!CairoDraw::invertible(state.matrix)) return;
+  cairo_surface_t* surface = bitmaps_.surfaceFor(bitmap.bitmapData);
   if (!surface) return;
   const geom::Rectangle area(0, 0, bitmap.bitmapData->width(), bitmap.bitmapData->height());
   withColorTransform(state.colorTransform, state.matrix, &area, [&] {
     cairo_save(cr_);
-    setMatrix(cr_, state.matrix);
+    CairoDraw::transform(cr_, state.matrix);
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr_);
     cairo_pattern_set_filter(source, bitmap.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -147,34 +127,10 @@ void CairoDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const Dra
 }
 
 void CairoDisplayListDrawer::drawTextField(const text::TextField& field, const DrawState& state) {
-  if (!invertible(state.matrix) || field.scaleX() == 0 || field.scaleY() == 0) return;
-  const double width = field.width() / field.scaleX();
-  const double height = field.height() / field.scaleY();
-  const geom::Rectangle area(0, 0, width, height);
-  withColorTransform(state.colorTransform, state.matrix, &area, [&] {
-    cairo_save(cr_);
-    setMatrix(cr_, state.matrix);
-    if (field.background) {
-      setRgb(cr_, field.backgroundColor);
-      cairo_rectangle(cr_, 0, 0, width, height);
-      cairo_fill(cr_);
-    }
-    cairo_save(cr_);
-    cairo_rectangle(cr_, 0, 0, width, height);
-    cairo_clip(cr_);
-    // The layout's runs carry their own colours; black is for any that do not.
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    field.layout().draw(cr_);
-    cairo_restore(cr_);
-    if (field.border) {
-      setRgb(cr_, field.borderColor);
-      // A one-unit line just inside the field's edge, scaled with the field.
-      cairo_rectangle(cr_, 0.5, 0.5, width - 1, height - 1);
-      cairo_set_line_width(cr_, 1);
-      cairo_stroke(cr_);
-    }
-    cairo_restore(cr_);
-  });
+  const geom::Rectangle area = cairo::CairoTextField::box(field);
+  if (!CairoDraw::invertible(state.matrix) || area.isEmpty()) return;
+  withColorTransform(state.colorTransform, state.matrix, &area,
+                     [&] { cairo::CairoTextField::render(field, state.matrix, cr_); });
 }
 
 cairo_operator_t CairoDisplayListDrawer::blendOperator(BlendMode mode) {

@@ -1,0 +1,287 @@
+#include "openfl/_internal/renderer/gl/GlDisplayListDrawer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "openfl/_internal/renderer/cairo/CairoDraw.h"
+#include "openfl/_internal/renderer/cairo/CairoGraphics.h"
+#include "openfl/_internal/renderer/cairo/CairoTextField.h"
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/text/TextField.h"
+
+namespace openfl::_internal::renderer::gl {
+
+namespace {
+
+using cairo::CairoDraw;
+
+// Subpixel positions a raster is kept for, a pixel apart: a drawing moved by less
+// than an eighth of a pixel reuses its picture.
+constexpr int kSubpixelSteps = 4;
+// Beyond this the whole-pixel origin would not fit an int; such a drawing is
+// rasterised where it stands, frame by frame.
+constexpr double kMaxOrigin = 1e8;
+
+void combine(std::uint64_t& seed, std::uint64_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+// What a text field shows, as one number.
+std::uint64_t textFingerprint(const text::TextField& field) {
+  std::uint64_t seed = std::hash<std::string>()(field.htmlText());
+  const geom::Rectangle box = cairo::CairoTextField::box(field);
+  combine(seed, std::hash<double>()(box.width));
+  combine(seed, std::hash<double>()(box.height));
+  combine(seed, std::hash<double>()(field.textOffset().x));
+  combine(seed, std::hash<double>()(field.textOffset().y));
+  combine(seed, (field.background ? 1u : 0u) | (field.border ? 2u : 0u) | (field.displayAsPassword() ? 4u : 0u) |
+                    (field.multiline() ? 8u : 0u) | (field.wordWrap() ? 16u : 0u));
+  combine(seed, (std::uint64_t(field.backgroundColor) << 32) | field.borderColor);
+  return seed;
+}
+
+GLuint uploadSurface(cairo_surface_t* surface) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GlBitmapTextures::upload(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                           cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                           cairo_image_surface_get_stride(surface) / 4);
+  // Pictures land on whole pixels at their own size.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+}  // namespace
+
+void GlDisplayListDrawer::PixelRect::unite(const PixelRect& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = other;
+    return;
+  }
+  x0 = std::min(x0, other.x0);
+  y0 = std::min(y0, other.y0);
+  x1 = std::max(x1, other.x1);
+  y1 = std::max(y1, other.y1);
+}
+
+GlDisplayListDrawer::PixelRect GlDisplayListDrawer::PixelRect::intersection(const PixelRect& other) const {
+  return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+}
+
+GlDisplayListDrawer::GlDisplayListDrawer(const Resources& resources, GLuint framebuffer, int width, int height)
+    : resources_(resources), width_(width), height_(height) {
+  levels_.push_back({{framebuffer, 0}, {}});
+  resources_.targets.resize(width, height);
+  bindTop();
+}
+
+GlDisplayListDrawer::~GlDisplayListDrawer() {
+  // A walk cut short by an error leaves its layers open.
+  while (levels_.size() > 1) {
+    resources_.targets.release(levels_.back().target);
+    levels_.pop_back();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, levels_.front().target.framebuffer);
+}
+
+void GlDisplayListDrawer::bindTop() { glBindFramebuffer(GL_FRAMEBUFFER, levels_.back().target.framebuffer); }
+
+GlDisplayListDrawer::PixelRect GlDisplayListDrawer::coverage(const geom::Rectangle& local, const geom::Matrix& matrix,
+                                                             double margin) const {
+  const geom::Rectangle device = matrix.transformRect(local);
+  const double left = std::max(device.x - margin, 0.0);
+  const double top = std::max(device.y - margin, 0.0);
+  const double right = std::min(device.right() + margin, double(width_));
+  const double bottom = std::min(device.bottom() + margin, double(height_));
+  // NaN fails every comparison: such a drawing covers nothing.
+  if (!(left < right) || !(top < bottom)) return {};
+  return {int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom))};
+}
+
+double GlDisplayListDrawer::lineMargin(const display::Graphics& graphics, const DrawState& state) {
+  const geom::Matrix& m = state.matrix;
+  const double longest = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+  double margin = 0;
+  for (const display::GraphicsPart& part : graphics.parts()) {
+    const auto* line = std::get_if<display::GraphicsStrokePart>(&part);
+    if (!line) continue;
+    const display::GraphicsStroke& stroke = line->stroke;
+    // Widest the line can be on the target, whatever its scale mode.
+    const double width = stroke.thickness == 0 ? 1 : stroke.thickness * std::max(longest, state.deviceScale);
+    double reach = 1;
+    if (stroke.joints == display::JointStyle::MITER) reach = std::max(reach, stroke.miterLimit);
+    if (stroke.caps == display::CapsStyle::SQUARE) reach = std::max(reach, std::numbers::sqrt2);
+    margin = std::max(margin, width / 2 * reach);
+  }
+  // Antialiasing reaches a pixel past the exact edge.
+  return margin + 2;
+}
+
+void GlDisplayListDrawer::drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered,
+                                           const geom::ColorTransform& color) {
+  resources_.programs.drawQuad(quad, width_, height_, color);
+  levels_.back().drawn.unite(covered);
+}
+
+template <typename Paint>
+void GlDisplayListDrawer::drawRaster(GlRasterCache::Key key, const geom::Rectangle& local, double margin,
+                                     const DrawState& state, Paint&& paint) {
+  const geom::Matrix& m = state.matrix;
+  if (!CairoDraw::invertible(m)) return;
+  const PixelRect covered = coverage(local, m, margin);
+  if (covered.empty()) return;
+  // The picture is kept relative to the drawing's whole-pixel origin, so moving it by
+  // whole pixels finds it again.
+  double originX = 0, originY = 0;
+  int subpixelX = 0, subpixelY = 0;
+  const bool anchored = std::abs(m.tx) < kMaxOrigin && std::abs(m.ty) < kMaxOrigin;
+  if (anchored) {
+    originX = std::floor(m.tx);
+    originY = std::floor(m.ty);
+    subpixelX = int(std::lround((m.tx - originX) * kSubpixelSteps));
+    subpixelY = int(std::lround((m.ty - originY) * kSubpixelSteps));
+  }
+  key.a = m.a;
+  key.b = m.b;
+  key.c = m.c;
+  key.d = m.d;
+  key.deviceScale = state.deviceScale;
+  key.subpixelX = subpixelX;
+  key.subpixelY = subpixelY;
+  key.x = covered.x0 - int(originX);
+  key.y = covered.y0 - int(originY);
+  key.width = covered.x1 - covered.x0;
+  key.height = covered.y1 - covered.y0;
+  if (!anchored) {
+    // Far out: the exact offset is part of the picture.
+    key.extra ^= std::hash<double>()(m.tx) * 31 + std::hash<double>()(m.ty);
+  }
+
+  const GlRasterCache::Entry* entry = resources_.rasters.find(key);
+  if (entry) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, entry->texture);
+  } else {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      // Out of memory for a picture no larger than the target: skip the drawing.
+      cairo_surface_destroy(surface);
+      return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    const double snappedX = anchored ? originX + double(subpixelX) / kSubpixelSteps : m.tx;
+    const double snappedY = anchored ? originY + double(subpixelY) / kSubpixelSteps : m.ty;
+    paint(cr, geom::Matrix(m.a, m.b, m.c, m.d, snappedX - covered.x0, snappedY - covered.y0));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    glActiveTexture(GL_TEXTURE0);
+    const GLuint texture = uploadSurface(surface);
+    cairo_surface_destroy(surface);
+    resources_.rasters.insert(key, texture, key.width, key.height);
+  }
+  const float l = float(covered.x0), t = float(covered.y0), r = float(covered.x1), b = float(covered.y1);
+  drawTexturedQuad(GlPrograms::Quad{{{l, t, 0, 0}, {r, t, 1, 0}, {l, b, 0, 1}, {r, b, 1, 1}}}, covered,
+                   state.colorTransform);
+}
+
+void GlDisplayListDrawer::drawGraphics(const display::Graphics& graphics, const DrawState& state) {
+  if (graphics.empty()) return;
+  GlRasterCache::Key key;
+  key.version = graphics.version();
+  // A bitmap fill shows its picture as it stands now.
+  for (const display::GraphicsPart& part : graphics.parts()) {
+    const auto* fill = std::get_if<display::GraphicsFillPart>(&part);
+    if (!fill) continue;
+    if (const auto* bitmap = std::get_if<display::GraphicsBitmapFill>(&fill->fill)) {
+      if (bitmap->bitmapData) combine(key.extra, bitmap->bitmapData->version());
+    }
+  }
+  drawRaster(key, graphics.bounds(), lineMargin(graphics, state), state,
+             [&](cairo_t* cr, const geom::Matrix& transform) {
+               cairo::CairoGraphics::render(graphics, transform, cr, state.deviceScale, &resources_.fillBitmaps);
+             });
+}
+
+void GlDisplayListDrawer::drawTextField(const text::TextField& field, const DrawState& state) {
+  const geom::Rectangle box = cairo::CairoTextField::box(field);
+  if (box.isEmpty()) return;
+  GlRasterCache::Key key;
+  key.version = textFingerprint(field);
+  drawRaster(key, box, 2, state,
+             [&](cairo_t* cr, const geom::Matrix& transform) { cairo::CairoTextField::render(field, transform, cr); });
+}
+
+void GlDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const DrawState& state) {
+  const geom::Matrix& m = state.matrix;
+  if (!CairoDraw::invertible(m)) return;
+  const double w = bitmap.bitmapData->width(), h = bitmap.bitmapData->height();
+  const PixelRect covered = coverage(geom::Rectangle(0, 0, w, h), m, 1);
+  if (covered.empty()) return;
+  glActiveTexture(GL_TEXTURE0);
+  if (!resources_.bitmaps.bind(bitmap.bitmapData, bitmap.smoothing)) return;
+  auto corner = [&](double x, double y, float u, float v) {
+    return std::array<float, 4>{float(m.a * x + m.c * y + m.tx), float(m.b * x + m.d * y + m.ty), u, v};
+  };
+  GlPrograms::Quad quad;
+  const std::array<float, 4> corners[4] = {corner(0, 0, 0, 0), corner(w, 0, 1, 0), corner(0, h, 0, 1),
+                                           corner(w, h, 1, 1)};
+  for (int i = 0; i < 4; ++i) std::copy(corners[i].begin(), corners[i].end(), quad.corners[i]);
+  drawTexturedQuad(quad, covered, state.colorTransform);
+}
+
+void GlDisplayListDrawer::beginLayer(display::BlendMode, bool) {
+  levels_.push_back({resources_.targets.acquire(true), {}});
+}
+
+void GlDisplayListDrawer::beginMask() { levels_.push_back({resources_.targets.acquire(true), {}}); }
+
+void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
+  if (levels_.size() < (masked ? 3u : 2u)) return;
+  std::optional<Level> mask;
+  if (masked) {
+    mask = levels_.back();
+    levels_.pop_back();
+  }
+  const Level layer = levels_.back();
+  levels_.pop_back();
+  PixelRect area = layer.drawn;
+  if (mask) area = area.intersection(mask->drawn);
+  if (!area.empty()) {
+    const Level& parent = levels_.back();
+    // The composite reads the pixels under the layer from a copy of them.
+    const GlRenderTargets::Target backdrop = resources_.targets.acquire(false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, parent.target.framebuffer);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, backdrop.texture);
+    const int glY = height_ - area.y1;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x0, glY, area.x0, glY, area.x1 - area.x0, area.y1 - area.y0);
+    glBindFramebuffer(GL_FRAMEBUFFER, parent.target.framebuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer.target.texture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, mask ? mask->target.texture : layer.target.texture);
+    resources_.programs.composite(mode, masked, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, width_,
+                                  height_);
+    glActiveTexture(GL_TEXTURE0);
+    resources_.targets.release(backdrop);
+    levels_.back().drawn.unite(area);
+  }
+  resources_.targets.release(layer.target);
+  if (mask) resources_.targets.release(mask->target);
+  bindTop();
+}
+
+}  // namespace openfl::_internal::renderer::gl

@@ -1,0 +1,87 @@
+#pragma once
+// Draws a display-list walk with OpenGL. Vectors and text are rasterised by Cairo at
+// their full device transform into textures that cover only their device bounds
+// within the target (crisp at any zoom, never larger than the target), kept in the
+// raster cache while only their position changes; bitmaps are textures of their
+// premultiplied pixels. Colour transforms are applied in the fragment shader. Layers
+// and masks draw into pooled offscreen targets and are composited with their blend
+// mode by a shader that reads a copy of the pixels under them.
+//
+// Filter passes go in endLayer: there the layer's texture and the pixels it covers
+// are at hand, before the composite writes it onto its parent.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "openfl/_internal/renderer/DisplayListWalk.h"
+#include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
+#include "openfl/_internal/renderer/gl/GlBitmapTextures.h"
+#include "openfl/_internal/renderer/gl/GlPrograms.h"
+#include "openfl/_internal/renderer/gl/GlRasterCache.h"
+#include "openfl/_internal/renderer/gl/GlRenderTargets.h"
+#include "openfl/geom/Rectangle.h"
+
+namespace openfl::_internal::renderer::gl {
+
+class GlDisplayListDrawer final : public DisplayListDrawer {
+ public:
+  // What the drawer draws with; the renderer keeps it across frames.
+  struct Resources {
+    GlPrograms& programs;
+    GlRasterCache& rasters;
+    GlBitmapTextures& bitmaps;
+    GlRenderTargets& targets;
+    cairo::CairoBitmapCache& fillBitmaps;
+  };
+
+  // Draws onto `framebuffer`, width x height pixels, whose viewport is set.
+  GlDisplayListDrawer(const Resources& resources, GLuint framebuffer, int width, int height);
+  // Gives back the targets of any layer left open.
+  ~GlDisplayListDrawer() override;
+  GlDisplayListDrawer(const GlDisplayListDrawer&) = delete;
+  GlDisplayListDrawer& operator=(const GlDisplayListDrawer&) = delete;
+
+  void drawGraphics(const display::Graphics& graphics, const DrawState& state) override;
+  void drawBitmap(const display::Bitmap& bitmap, const DrawState& state) override;
+  void drawTextField(const text::TextField& field, const DrawState& state) override;
+  void beginLayer(display::BlendMode mode, bool masked) override;
+  void beginMask() override;
+  void endLayer(display::BlendMode mode, bool masked) override;
+
+  // The extra pixels around a drawing's local bounds that its lines may reach at
+  // this state (joints, caps and lines that keep their width), antialiasing included.
+  static double lineMargin(const display::Graphics& graphics, const DrawState& state);
+
+ private:
+  // Pixels [x0, x1) x [y0, y1) of the target, top-left origin.
+  struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void unite(const PixelRect& other);
+    PixelRect intersection(const PixelRect& other) const;
+  };
+  // A target being drawn into and the pixels drawn there so far.
+  struct Level {
+    GlRenderTargets::Target target;
+    PixelRect drawn;
+  };
+
+  // The target pixels `local` covers under `matrix`, grown by `margin`; empty when
+  // off the target or not finite.
+  PixelRect coverage(const geom::Rectangle& local, const geom::Matrix& matrix, double margin) const;
+  // Draws a Cairo raster of a drawing: `paint(cr, transform)` draws it under
+  // `transform` into a picture covering `key`'s area.
+  template <typename Paint>
+  void drawRaster(GlRasterCache::Key key, const geom::Rectangle& local, double margin, const DrawState& state,
+                  Paint&& paint);
+  void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color);
+  void bindTop();
+
+  Resources resources_;
+  int width_;
+  int height_;
+  std::vector<Level> levels_;
+};
+
+}  // namespace openfl::_internal::renderer::gl
