@@ -7,6 +7,9 @@
 // draws the same frames the naive way, re-rasterising the whole list with Cairo into
 // an image (the software renderer). Each reports the median and 99th percentile of
 // its frame times in milliseconds; the first frames (warm-up) are left out.
+// turning:0 only moves the shapes; turning:1 also turns each of them every frame, so
+// no rasterised shape can be reused. The GL run also reports its raster cache's
+// hits and misses per frame.
 //
 // Needs an X display with GL (tools/run_stage_stress.sh starts Xvfb with llvmpipe).
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "lime/_internal/backend/Platform.h"
 #include "lime/app/EventLoop.h"
 #include "lime/system/Clock.h"
+#include "openfl/_internal/renderer/gl/GlRenderer.h"
 #include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
@@ -91,9 +95,10 @@ struct StressScene {
   std::vector<std::shared_ptr<Shape>> shapes;
   std::vector<std::shared_ptr<Bitmap>> bitmaps;
   std::vector<std::shared_ptr<Shape>> masks;
+  bool turning;
   int frame = 0;
 
-  StressScene() {
+  explicit StressScene(bool turning) : turning(turning) {
     // 500 shapes in 10 groups, 5 of them masked and 5 filtered (the groups hold a
     // bitmap each as well).
     for (int group = 0; group < 10; ++group) {
@@ -149,7 +154,7 @@ struct StressScene {
       const double phase = double(i) * 0.37;
       shapes[i]->setX(40 + double((i * 53) % (kWidth - 80)) + 20 * std::cos(t * 2 + phase));
       shapes[i]->setY(40 + double((i * 97) % (kHeight - 80)) + 20 * std::sin(t * 3 + phase));
-      shapes[i]->setRotation(std::fmod(t * 90 + double(i) * 7, 360));
+      if (turning || frame == 1) shapes[i]->setRotation(std::fmod(t * 90 + double(i) * 7, 360));
     }
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
       bitmaps[i]->setX(double((i * 151) % (kWidth - 64)) + 10 * std::sin(t + double(i)));
@@ -200,7 +205,7 @@ void BM_StressFrameGl(benchmark::State& state) {
   attributes.set("height", kHeight);
   attributes.set("title", "Vesk stress");
   auto window = std::dynamic_pointer_cast<openfl::display::Window>(app.createWindow(attributes));
-  StressScene scene;
+  StressScene scene(state.range(0) != 0);
   window->stage->addChild(scene.root);
   window->stage->addEventListener(openfl::events::Event::ENTER_FRAME, [&](openfl::events::Event&) { scene.animate(); });
   // Each step is one whole frame: the clock has moved one frame on.
@@ -209,11 +214,18 @@ void BM_StressFrameGl(benchmark::State& state) {
     app.step();
   });
   state.SetLabel(window->stage->framesDrawn() > 0 ? "drawn" : "nothing drawn");
+  if (auto* gl = dynamic_cast<openfl::_internal::renderer::gl::GlRenderer*>(&window->renderer())) {
+    if (const auto* rasters = gl->rasters()) {
+      const double frames = double(kWarmUpFrames + kMeasuredFrames);
+      state.counters["raster_hits"] = double(rasters->hits()) / frames;
+      state.counters["raster_misses"] = double(rasters->misses()) / frames;
+    }
+  }
 }
-BENCHMARK(BM_StressFrameGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressFrameGl)->Arg(0)->Arg(1)->ArgName("turning")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StressFrameNaive(benchmark::State& state) {
-  StressScene scene;
+  StressScene scene(state.range(0) != 0);
   openfl::_internal::renderer::software::SoftwareRenderer renderer;
   timeFrames(state, [&] {
     scene.animate();
@@ -223,7 +235,7 @@ void BM_StressFrameNaive(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer.pixel(10, 10));
   });
 }
-BENCHMARK(BM_StressFrameNaive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressFrameNaive)->Arg(0)->Arg(1)->ArgName("turning")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
