@@ -19,6 +19,7 @@
 #include "lime/app/EventLoop.h"
 #include "lime/system/Clock.h"
 #include "lime/utils/Assets.h"
+#include "openfl/_internal/renderer/gl/GlOffscreenRenderer.h"
 #include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BlendMode.h"
@@ -42,7 +43,7 @@ using namespace openfl::display;
 using runtime::formatFloat;
 
 constexpr const char* kUsage = R"(usage: vesk-inspect PATH [--symbol NAME] [--frame N | --time MS]
-                    [--png FILE [--width W] [--height H] [--scale S]]
+                    [--png FILE [--width W] [--height H] [--scale S] [--renderer gl|software]]
 
 Loads PATH, an Animate bundle (lib/x.zip) or a movie folder (its lib/vesk.zip is
 read), through the asset registry, makes a movie clip of the root timeline (or of the
@@ -55,6 +56,8 @@ sprite whose class name is NAME) and prints its display list:
               area from (0,0) to (W,H) in the clip's parent space (default
               550x400), S pixels a unit (default 1); at most 16384 pixels a side
               and 64 Mi pixels in all
+  --renderer  draws with OpenGL offscreen (gl, the default: EGL, no window or
+              display needed) or with Cairo into memory (software)
 
 One line per display object, in tree order (back to front), indented two spaces per
 level of nesting. A button's states follow it, one level deeper, each line starting
@@ -193,9 +196,9 @@ void advanceAll(DisplayObject& object, int elapsedMs) {
 constexpr double kMaxPictureSide = 16384;
 constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
 
-// Writes the software renderer's picture (premultiplied ARGB words) as an RGBA PNG.
-bool writePng(const openfl::_internal::renderer::software::SoftwareRenderer& picture, const std::string& path,
-              std::string& reason) {
+// Writes a renderer's picture (premultiplied ARGB words) as an RGBA PNG.
+template <typename Picture>
+bool writePng(const Picture& picture, const std::string& path, std::string& reason) {
   const int width = picture.width();
   const int height = picture.height();
   std::vector<unsigned char> rgba(std::size_t(width) * std::size_t(height) * 4);
@@ -256,6 +259,7 @@ int main(int argc, char** argv) {
   std::optional<long> frame;
   std::optional<long> time;
   std::optional<std::string> png;
+  std::string renderer = "gl";
   double pictureWidth = 550;
   double pictureHeight = 400;
   double scale = 1;
@@ -285,6 +289,13 @@ int main(int argc, char** argv) {
         std::cerr << "vesk-inspect: --png needs a file\n" << kUsage;
         return 2;
       }
+    } else if (arg == "--renderer") {
+      auto name = value();
+      if (!name || (*name != "gl" && *name != "software")) {
+        std::cerr << "vesk-inspect: --renderer is gl or software\n" << kUsage;
+        return 2;
+      }
+      renderer = *name;
     } else if (arg == "--width" || arg == "--height" || arg == "--scale") {
       auto text = value();
       auto number = text ? positiveArgument(*text) : std::nullopt;
@@ -361,21 +372,34 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (png) {
-    openfl::_internal::renderer::software::SoftwareRenderer picture;
+    auto render = [&](auto& picture) {
+      std::string reason;
+      try {
+        picture.beginFrame(int(pixelsWide), int(pixelsHigh), 0xFFFFFF);
+        picture.drawDisplayList(*clip, openfl::geom::Matrix(scale, 0, 0, scale, 0, 0));
+        picture.endFrame();
+      } catch (const runtime::Error& error) {
+        std::cerr << "vesk-inspect: " << error.text() << "\n";
+        return 1;
+      }
+      if (!writePng(picture, *png, reason)) {
+        std::cerr << "vesk-inspect: " << reason << "\n";
+        return 1;
+      }
+      return 0;
+    };
+    if (renderer == "software") {
+      openfl::_internal::renderer::software::SoftwareRenderer picture;
+      return render(picture);
+    }
+    std::unique_ptr<openfl::_internal::renderer::gl::GlOffscreenRenderer> picture;
     try {
-      picture.beginFrame(int(pixelsWide), int(pixelsHigh), 0xFFFFFF);
-      picture.drawDisplayList(*clip, openfl::geom::Matrix(scale, 0, 0, scale, 0, 0));
-      picture.endFrame();
+      picture = std::make_unique<openfl::_internal::renderer::gl::GlOffscreenRenderer>();
     } catch (const runtime::Error& error) {
       std::cerr << "vesk-inspect: " << error.text() << "\n";
       return 1;
     }
-    std::string reason;
-    if (!writePng(picture, *png, reason)) {
-      std::cerr << "vesk-inspect: " << reason << "\n";
-      return 1;
-    }
-    return 0;
+    return render(*picture);
   }
   print(*clip, 0, "");
   return 0;

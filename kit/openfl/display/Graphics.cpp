@@ -37,13 +37,13 @@ Graphics& Graphics::operator=(Graphics&& other) noexcept {
   fillStartX_ = other.fillStartX_;
   fillStartY_ = other.fillStartY_;
   version_ = other.version_;
-  DisplayRevision::changed();
+  if (shown_.value) DisplayRevision::changed();
   return *this;
 }
 
 void Graphics::changed() {
   version_ = ++lastVersion;
-  DisplayRevision::changed();
+  if (shown_.value) DisplayRevision::changed();
 }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {

@@ -3,18 +3,25 @@
 // matrix to target pixels and its colour transform on screen (both concatenated
 // from the root down), and objects that must be composited as a whole (a blend
 // mode, a mask) come wrapped in a layer. Hidden objects and objects serving as
-// masks are not drawn; a mask is drawn into its layer's mask pass instead.
+// masks are not drawn; a mask is drawn into its layer's mask pass instead. An object
+// with filters or cacheAsBitmap comes as a filter group: one picture of it and its
+// children that the drawer may filter and keep. A sprite's scale9Grid is applied
+// here: drawers see its drawings already mapped.
 
+#include <cstdint>
 #include <unordered_set>
 
+#include "openfl/_internal/renderer/FilterPlan.h"
 #include "openfl/display/BlendMode.h"
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
 
 namespace openfl::display {
 class Bitmap;
 class DisplayObject;
 class Graphics;
+class Sprite;
 }  // namespace openfl::display
 namespace openfl::text {
 class TextField;
@@ -29,6 +36,25 @@ struct DrawState {
   // How much the screen alone enlarges (the walk's device matrix): lines that keep
   // their thickness are this many pixels a unit.
   double deviceScale = 1;
+};
+
+// An object drawn as one picture before it is composited: the drawings between
+// beginFilterGroup and endFilterGroup make it, then the plan's filters change it.
+struct FilterGroup {
+  const display::DisplayObject* object = nullptr;
+  // The target pixels (whole) the picture covers: the object's bounds grown by the
+  // filters' reach, cut to what can reach the target.
+  geom::Rectangle bounds;
+  FilterPlan plan;
+  // Applied to the finished picture: the parents' colour transform (the object's own
+  // one is already in the drawings inside).
+  geom::ColorTransform colorTransform;
+  // The object's matrix to target pixels: a picture kept from an earlier frame shows
+  // the object only at the same matrix and bounds.
+  geom::Matrix matrix;
+  // The same non-zero key on a later frame means the same drawings inside the group
+  // (relative to its matrix) and the same filters; 0: unknown, never reuse.
+  std::uint64_t contentKey = 0;
 };
 
 // What a renderer does for each step of the walk.
@@ -46,6 +72,16 @@ class DisplayListDrawer {
   virtual void beginLayer(display::BlendMode mode, bool masked) = 0;
   virtual void beginMask() = 0;
   virtual void endLayer(display::BlendMode mode, bool masked) = 0;
+
+  // Starts a filter group. False when the drawer still holds the group's finished
+  // picture for its key, matrix and bounds: the walk then skips the drawings inside
+  // and goes on with endFilterGroup at once.
+  virtual bool beginFilterGroup(const FilterGroup& group) = 0;
+  // Filters the group's picture and composites it under its colour transform.
+  virtual void endFilterGroup(const FilterGroup& group) = 0;
+
+  // The target's pixels: filter groups are cut to what can reach them.
+  virtual geom::Rectangle targetArea() const = 0;
 };
 
 class DisplayListWalk {
@@ -64,8 +100,17 @@ class DisplayListWalk {
 
   void collectMasks(const display::DisplayObject& object);
   void draw(const display::DisplayObject& object, const DrawState& parent);
+  void drawContent(const display::DisplayObject& object, const DrawState& state);
   void drawOwn(const display::DisplayObject& object, const DrawState& state);
+  // A sprite with a scale9Grid: its drawing and its plain shape children, mapped.
+  void drawScale9(const display::Sprite& sprite, const DrawState& state);
   void drawMask(const display::DisplayObject& mask);
+  // The group for `object` drawn at `state`; its bounds are empty when nothing of it
+  // can reach the target.
+  FilterGroup filterGroup(const display::DisplayObject& object, const DrawState& parent, const DrawState& state) const;
+  // A key of everything `object` and its children draw, relative to its matrix; 0
+  // when some of it cannot be keyed (text fields, which change without telling).
+  std::uint64_t contentKey(const display::DisplayObject& object) const;
 
   const display::DisplayObject& root_;
   geom::Matrix device_;

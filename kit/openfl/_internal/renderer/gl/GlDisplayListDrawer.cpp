@@ -264,10 +264,14 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
     // The composite reads the pixels under the layer from a copy of them.
     const GlRenderTargets::Target backdrop = resources_.targets.acquire(false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, parent.target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backdrop.framebuffer);
+    const int glY0 = height_ - area.y1, glY1 = height_ - area.y0;
+    glBlitFramebuffer(area.x0, glY0, area.x1, glY1, area.x0, glY0, area.x1, glY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Mesa's llvmpipe (22.3) may sample a target before a blit or draw into it has
+    // landed, even after a flush; the pictures come out wrong without waiting here.
+    glFinish();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, backdrop.texture);
-    const int glY = height_ - area.y1;
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x0, glY, area.x0, glY, area.x1 - area.x0, area.y1 - area.y0);
     glBindFramebuffer(GL_FRAMEBUFFER, parent.target.framebuffer);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, layer.target.texture);
@@ -275,13 +279,76 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
     glBindTexture(GL_TEXTURE_2D, mask ? mask->target.texture : layer.target.texture);
     resources_.programs.composite(mode, masked, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, width_,
                                   height_);
-    glActiveTexture(GL_TEXTURE0);
+    // No target stays bound for sampling while it may be drawn into later.
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+      glActiveTexture(unit);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     resources_.targets.release(backdrop);
     levels_.back().drawn.unite(area);
   }
   resources_.targets.release(layer.target);
   if (mask) resources_.targets.release(mask->target);
+  // As above: the composite must land before the released targets are drawn into.
+  glFinish();
   bindTop();
+}
+
+bool GlDisplayListDrawer::beginFilterGroup(const FilterGroup& group) {
+  if (resources_.groups.find(group)) {
+    groups_.push_back(false);
+    return false;
+  }
+  groups_.push_back(true);
+  levels_.push_back({resources_.targets.acquire(true), {}});
+  return true;
+}
+
+std::unique_ptr<GlFilterSurface> GlDisplayListDrawer::finishGroup(const Level& level, const FilterGroup& group) {
+  const int x = int(group.bounds.x), y = int(group.bounds.y);
+  const int width = int(group.bounds.width), height = int(group.bounds.height);
+  auto picture = std::make_unique<GlFilterSurface>(width, height);
+  // Both are stored bottom-up; only what lies on the target was drawn.
+  const PixelRect copied = PixelRect{x, y, x + width, y + height}.intersection({0, 0, width_, height_});
+  if (!copied.empty()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, level.target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->framebuffer());
+    glBlitFramebuffer(copied.x0, height_ - copied.y1, copied.x1, height_ - copied.y0, copied.x0 - x,
+                      y + height - copied.y1, copied.x1 - x, y + height - copied.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  resources_.filters.apply(group.plan, *picture, true);
+  return picture;
+}
+
+void GlDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
+  if (groups_.empty()) return;
+  const bool drawn = groups_.back();
+  groups_.pop_back();
+  std::unique_ptr<GlFilterSurface> fresh;
+  const GlFilterSurface* picture = nullptr;
+  if (drawn) {
+    if (levels_.size() < 2) return;
+    const Level level = levels_.back();
+    levels_.pop_back();
+    fresh = finishGroup(level, group);
+    resources_.targets.release(level.target);
+    picture = fresh.get();
+  } else {
+    picture = resources_.groups.find(group);
+  }
+  bindTop();
+  glViewport(0, 0, width_, height_);
+  if (picture) {
+    const PixelRect area{int(group.bounds.x), int(group.bounds.y), int(group.bounds.right()),
+                         int(group.bounds.bottom())};
+    const float l = float(area.x0), t = float(area.y0), r = float(area.x1), b = float(area.y1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture->texture());
+    // The picture is stored bottom-up.
+    drawTexturedQuad(GlPrograms::Quad{{{l, t, 0, 1}, {r, t, 1, 1}, {l, b, 0, 0}, {r, b, 1, 0}}},
+                     area.intersection({0, 0, width_, height_}), group.colorTransform);
+  }
+  if (fresh) resources_.groups.keep(group, std::move(fresh));
 }
 
 }  // namespace openfl::_internal::renderer::gl

@@ -7,8 +7,11 @@
 // and masks draw into pooled offscreen targets and are composited with their blend
 // mode by a shader that reads a copy of the pixels under them.
 //
-// Filter passes go in endLayer: there the layer's texture and the pixels it covers
-// are at hand, before the composite writes it onto its parent.
+// A filter group draws into a pooled target like a layer; at its end the pixels it
+// covers are copied into a half-float picture of the group's bounds, filtered there
+// by the GL passes and drawn onto the parent under the group's colour transform. The
+// finished picture is kept in the group cache, so a group whose content key, matrix
+// and bounds hold is drawn from it next frame without its drawings.
 
 #include <cairo.h>
 
@@ -17,6 +20,8 @@
 #include "openfl/_internal/renderer/DisplayListWalk.h"
 #include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
 #include "openfl/_internal/renderer/gl/GlBitmapTextures.h"
+#include "openfl/_internal/renderer/gl/GlFilterChain.h"
+#include "openfl/_internal/renderer/gl/GlGroupCache.h"
 #include "openfl/_internal/renderer/gl/GlPrograms.h"
 #include "openfl/_internal/renderer/gl/GlRasterCache.h"
 #include "openfl/_internal/renderer/gl/GlRenderTargets.h"
@@ -33,6 +38,8 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
     GlBitmapTextures& bitmaps;
     GlRenderTargets& targets;
     cairo::CairoBitmapCache& fillBitmaps;
+    GlFilterChain& filters;
+    GlGroupCache& groups;
   };
 
   // Draws onto `framebuffer`, width x height pixels, whose viewport is set.
@@ -48,6 +55,9 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   void beginLayer(display::BlendMode mode, bool masked) override;
   void beginMask() override;
   void endLayer(display::BlendMode mode, bool masked) override;
+  bool beginFilterGroup(const FilterGroup& group) override;
+  void endFilterGroup(const FilterGroup& group) override;
+  geom::Rectangle targetArea() const override { return {0, 0, double(width_), double(height_)}; }
 
   // The extra pixels around a drawing's local bounds that its lines may reach at
   // this state (joints, caps and lines that keep their width), antialiasing included.
@@ -77,11 +87,16 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
                   Paint&& paint);
   void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color);
   void bindTop();
+  // The group's drawings (in `level`) within its bounds, filtered.
+  std::unique_ptr<GlFilterSurface> finishGroup(const Level& level, const FilterGroup& group);
 
   Resources resources_;
   int width_;
   int height_;
   std::vector<Level> levels_;
+  // For each open filter group: whether its drawings are being drawn (else its kept
+  // picture is shown).
+  std::vector<bool> groups_;
 };
 
 }  // namespace openfl::_internal::renderer::gl

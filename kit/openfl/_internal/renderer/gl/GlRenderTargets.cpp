@@ -26,6 +26,9 @@ GlRenderTargets::Target GlRenderTargets::acquire(bool clear) {
   if (!free_.empty()) {
     target = free_.back();
     free_.pop_back();
+    // Draws queued earlier may still read this target's texture; Mesa's llvmpipe
+    // (22.3) lets a clear or draw into it overtake them unless they have finished.
+    glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   } else {
     glGenTextures(1, &target.texture);

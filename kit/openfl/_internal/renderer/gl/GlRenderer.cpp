@@ -29,6 +29,8 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     bitmaps_ = std::make_unique<GlBitmapTextures>(maxTextureSize);
     targets_ = std::make_unique<GlRenderTargets>();
+    filters_ = std::make_unique<GlFilterChain>();
+    groups_ = std::make_unique<GlGroupCache>();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width, height);
@@ -47,13 +49,14 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
 
 void GlRenderer::drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) {
   if (!programs_ || width_ <= 0 || height_ <= 0) return;
-  GlDisplayListDrawer drawer({*programs_, *rasters_, *bitmaps_, *targets_, fillBitmaps_}, framebuffer_, width_,
-                             height_);
+  GlDisplayListDrawer drawer({*programs_, *rasters_, *bitmaps_, *targets_, fillBitmaps_, *filters_, *groups_},
+                             framebuffer_, width_, height_);
   DisplayListWalk::walk(root, device, drawer);
 }
 
 void GlRenderer::endFrame() {
   if (bitmaps_) bitmaps_->dropGone();
+  if (groups_) groups_->endFrame();
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
     ++glErrors_;
     lastGlError_ = error;

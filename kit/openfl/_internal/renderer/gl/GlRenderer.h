@@ -11,6 +11,8 @@
 #include "openfl/_internal/renderer/Renderer.h"
 #include "openfl/_internal/renderer/cairo/CairoBitmapCache.h"
 #include "openfl/_internal/renderer/gl/GlBitmapTextures.h"
+#include "openfl/_internal/renderer/gl/GlFilterChain.h"
+#include "openfl/_internal/renderer/gl/GlGroupCache.h"
 #include "openfl/_internal/renderer/gl/GlPrograms.h"
 #include "openfl/_internal/renderer/gl/GlRasterCache.h"
 #include "openfl/_internal/renderer/gl/GlRenderTargets.h"
@@ -32,6 +34,8 @@ class GlRenderer final : public Renderer {
   // The cached rasters of vectors and text (null before the first frame).
   GlRasterCache* rasters() { return rasters_.get(); }
   const GlBitmapTextures* bitmaps() const { return bitmaps_.get(); }
+  // The kept pictures of filter groups (null before the first frame).
+  const GlGroupCache* groups() const { return groups_.get(); }
   // GL errors seen at the ends of frames so far, and the last one.
   unsigned glErrors() const { return glErrors_; }
   GLenum lastGlError() const { return lastGlError_; }
@@ -44,6 +48,8 @@ class GlRenderer final : public Renderer {
   std::unique_ptr<GlRasterCache> rasters_;
   std::unique_ptr<GlBitmapTextures> bitmaps_;
   std::unique_ptr<GlRenderTargets> targets_;
+  std::unique_ptr<GlFilterChain> filters_;
+  std::unique_ptr<GlGroupCache> groups_;
   cairo::CairoBitmapCache fillBitmaps_;
   unsigned glErrors_ = 0;
   GLenum lastGlError_ = GL_NO_ERROR;

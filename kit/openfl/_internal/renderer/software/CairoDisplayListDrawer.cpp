@@ -7,6 +7,7 @@
 #include "openfl/_internal/renderer/cairo/CairoDraw.h"
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
 #include "openfl/_internal/renderer/cairo/CairoTextField.h"
+#include "openfl/_internal/renderer/software/SoftwareFilters.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/text/TextField.h"
@@ -27,7 +28,12 @@ bool onlyAlpha(const geom::ColorTransform& c) {
 }  // namespace
 
 CairoDisplayListDrawer::CairoDisplayListDrawer(cairo_t* context, cairo::CairoBitmapCache& bitmaps)
-    : cr_(context), bitmaps_(bitmaps) {}
+    : cr_(context), bitmaps_(bitmaps) {
+  cairo_surface_t* target = cairo_get_target(context);
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    target_ = {0, 0, double(cairo_image_surface_get_width(target)), double(cairo_image_surface_get_height(target))};
+  }
+}
 
 template <typename Draw>
 void CairoDisplayListDrawer::withColorTransform(const geom::ColorTransform& colorTransform, const geom::Matrix& matrix,
@@ -174,6 +180,70 @@ void CairoDisplayListDrawer::endLayer(BlendMode mode, bool masked) {
   }
   cairo_restore(cr_);
   cairo_pattern_destroy(layer);
+}
+
+bool CairoDisplayListDrawer::beginFilterGroup(const FilterGroup& group) {
+  cairo_save(cr_);
+  cairo_rectangle(cr_, group.bounds.x, group.bounds.y, group.bounds.width, group.bounds.height);
+  cairo_clip(cr_);
+  // Over an image target the group is an image of the clip's extent.
+  cairo_push_group(cr_);
+  return true;
+}
+
+void CairoDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
+  cairo_pattern_t* pattern = cairo_pop_group(cr_);
+  cairo_surface_t* surface = nullptr;
+  if (cairo_pattern_get_surface(pattern, &surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    // No pixels to filter (a clip that left nothing): there is nothing to show either.
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr_);
+    return;
+  }
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!group.plan.empty() && data && width > 0 && height > 0) {
+    FloatPicture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        float* p = picture.at(x, y);
+        for (int c = 0; c < 3; ++c) p[c] = float((row[x] >> (16 - 8 * c)) & 0xFF) / 255.0f;
+        p[3] = float(row[x] >> 24) / 255.0f;
+      }
+    }
+    SoftwareFilters::apply(group.plan, picture);
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        const float* p = picture.at(x, y);
+        auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const std::uint32_t a = byte(p[3]);
+        // Premultiplied colour never exceeds its alpha.
+        row[x] = (a << 24) | (std::min(byte(p[0]), a) << 16) | (std::min(byte(p[1]), a) << 8) | std::min(byte(p[2]), a);
+      }
+    }
+    cairo_surface_mark_dirty(surface);
+  }
+  if (!group.colorTransform.isIdentity()) {
+    if (onlyAlpha(group.colorTransform)) {
+      cairo_set_source(cr_, pattern);
+      cairo_paint_with_alpha(cr_, std::clamp(group.colorTransform.alphaMultiplier, 0.0, 1.0));
+      cairo_pattern_destroy(pattern);
+      cairo_restore(cr_);
+      return;
+    }
+    applyColorTransform(surface, group.colorTransform);
+  }
+  cairo_set_source(cr_, pattern);
+  cairo_paint(cr_);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr_);
 }
 
 }  // namespace openfl::_internal::renderer::software

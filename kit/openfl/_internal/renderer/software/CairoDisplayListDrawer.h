@@ -2,7 +2,8 @@
 // Draws a display-list walk onto a Cairo context: vectors through CairoGraphics at
 // the full device transform, bitmaps as image sources, text through its layout.
 // Cairo has no colour transforms, so a drawing under one goes into a group whose
-// pixels are transformed before it is painted.
+// pixels are transformed before it is painted. Filter groups go through
+// SoftwareFilters.
 
 #include <cairo.h>
 
@@ -24,6 +25,11 @@ class CairoDisplayListDrawer final : public DisplayListDrawer {
   void beginLayer(display::BlendMode mode, bool masked) override;
   void beginMask() override;
   void endLayer(display::BlendMode mode, bool masked) override;
+  // Filter groups are filtered on the CPU and redrawn every frame: a software frame
+  // redraws everything anyway.
+  bool beginFilterGroup(const FilterGroup& group) override;
+  void endFilterGroup(const FilterGroup& group) override;
+  geom::Rectangle targetArea() const override { return target_; }
 
   // The Cairo operator for a blend mode; OVER for modes Cairo has no match for.
   static cairo_operator_t blendOperator(display::BlendMode mode);
@@ -41,6 +47,7 @@ class CairoDisplayListDrawer final : public DisplayListDrawer {
 
   cairo_t* cr_;
   cairo::CairoBitmapCache& bitmaps_;
+  geom::Rectangle target_;
 };
 
 }  // namespace openfl::_internal::renderer::software

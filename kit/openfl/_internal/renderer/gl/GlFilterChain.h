@@ -1,0 +1,28 @@
+#pragma once
+// Runs a filter plan over a picture with the GL passes, ping-ponging between the
+// picture and scratch surfaces of its size. Made once per context; the shaders are
+// compiled on first use.
+
+#include <memory>
+
+#include "openfl/_internal/renderer/FilterPlan.h"
+#include "openfl/_internal/renderer/gl/GlBlurPass.h"
+#include "openfl/_internal/renderer/gl/GlColorMatrixPass.h"
+#include "openfl/_internal/renderer/gl/GlFilterSurface.h"
+#include "openfl/_internal/renderer/gl/GlShadowGlowPass.h"
+
+namespace openfl::_internal::renderer::gl {
+
+class GlFilterChain {
+ public:
+  // Filters `picture` in place. `flipY`: the picture is stored bottom-up, so shadow
+  // offsets downwards go towards lower rows.
+  void apply(const FilterPlan& plan, GlFilterSurface& picture, bool flipY = false);
+
+ private:
+  std::unique_ptr<GlBlurPass> blur_;
+  std::unique_ptr<GlShadowGlowPass> shadow_;
+  std::unique_ptr<GlColorMatrixPass> colorMatrix_;
+};
+
+}  // namespace openfl::_internal::renderer::gl
