@@ -309,7 +309,7 @@ TEST_F(ApplicationLoop, StageFramesFollowTheLoopAndItsColourClearsTheWindow) {
   EXPECT_EQ(window->stage->stageHeight(), 600);
   EXPECT_EQ(window->stage->color(), 0xFFFFFFu);
   lime::ui::RenderContext drawn;
-  window->onRender.add([&](const lime::ui::RenderContext& context) { drawn = context; });
+  window->onRender.add([&](lime::ui::RenderContext& context) { drawn = context; });
 
   app.step();
   EXPECT_EQ(window->stage->frames(), 1u);

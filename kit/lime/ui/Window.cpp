@@ -143,7 +143,7 @@ void Window::render() {
   context.height = size.height;
   onRender.dispatch(context);
   // A render listener may have closed the window.
-  if (native_) native_->present();
+  if (native_ && context.shown()) native_->present();
 }
 
 }  // namespace lime::ui

@@ -19,9 +19,18 @@ namespace lime::ui {
 
 // What a render listener draws into: the window's context, made current. A
 // renderer made for the window (openfl's) clears and draws it.
+//
+// A listener that draws says so (drew); one that finds nothing changed since the
+// picture on screen leaves it there (keptPicture). The frame is shown unless the
+// picture was kept and nobody drew, so a still window costs no drawing and no swap;
+// a window without render listeners shows every frame.
 struct RenderContext {
   int width = 0;  // drawable size in pixels
   int height = 0;
+  bool drew = false;
+  bool keptPicture = false;
+
+  bool shown() const { return drew || !keptPicture; }
 };
 
 class Window {
@@ -86,7 +95,7 @@ class Window {
   app::Event<int, int> onKeyUp;                 // key code, modifier
   app::Event<const std::string&> onTextInput;
   // Each frame, with the context current, before the picture is shown.
-  app::Event<const RenderContext&> onRender;
+  app::Event<RenderContext&> onRender;
 
  private:
   // The application hands platform events and frames here.

@@ -15,10 +15,10 @@ class Bitmap : public DisplayObject {
                   bool smoothing = false);
   ~Bitmap() override;
 
-  std::shared_ptr<BitmapData> bitmapData;
-  PixelSnapping pixelSnapping;
+  Watched<std::shared_ptr<BitmapData>> bitmapData;
+  Watched<PixelSnapping> pixelSnapping;
   // Filtered rather than nearest-pixel sampling when scaled or turned.
-  bool smoothing;
+  Watched<bool> smoothing;
 
   geom::Rectangle ownBounds() const override;
   // The whole picture rectangle counts, transparent pixels included.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "openfl/display/DisplayRevision.h"
 #include "runtime/Error.h"
 
 namespace openfl::display {
@@ -96,6 +97,7 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(std::shared_ptr<lime::graphics
 
 void BitmapData::changed() {
   version_ = nextVersion();
+  DisplayRevision::changed();
   straight_.reset();
 }
 

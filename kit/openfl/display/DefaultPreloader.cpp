@@ -1,17 +1,39 @@
 #include "openfl/display/DefaultPreloader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "openfl/display/Stage.h"
 
 namespace openfl::display {
 
 DefaultPreloader::DefaultPreloader() {
-  addEventListener(events::Event::ADDED_TO_STAGE, [this](events::Event&) { redraw(); });
+  addEventListener(events::Event::ADDED_TO_STAGE, {this, &DefaultPreloader::onAddedToStage});
+  addEventListener(events::Event::REMOVED_FROM_STAGE, {this, &DefaultPreloader::onRemovedFromStage});
   redraw();
 }
 
-DefaultPreloader::~DefaultPreloader() = default;
+DefaultPreloader::~DefaultPreloader() {
+  if (auto source = resizeSource_.lock()) {
+    source->removeEventListener(events::Event::RESIZE, {this, &DefaultPreloader::onStageResize});
+  }
+}
+
+void DefaultPreloader::onAddedToStage(events::Event&) {
+  // The listener is this object's own, taken off when it leaves the stage or goes.
+  stage()->addEventListener(events::Event::RESIZE, {this, &DefaultPreloader::onStageResize});
+  resizeSource_ = stage()->weak_from_this();
+  redraw();
+}
+
+void DefaultPreloader::onRemovedFromStage(events::Event&) {
+  if (auto source = resizeSource_.lock()) {
+    source->removeEventListener(events::Event::RESIZE, {this, &DefaultPreloader::onStageResize});
+  }
+  resizeSource_.reset();
+}
+
+void DefaultPreloader::onStageResize(events::Event&) { redraw(); }
 
 void DefaultPreloader::onUpdate(int loaded, int total) {
   loaded_ = loaded;
@@ -29,15 +51,19 @@ double DefaultPreloader::percentLoaded() const {
 }
 
 void DefaultPreloader::redraw() {
+  // Whole pixels and fills only (no lines straddling pixel edges), so the bar is
+  // crisp on any background.
   if (stage()) {
-    setX((stage()->stageWidth() - kBarWidth) / 2);
-    setY((stage()->stageHeight() - kBarHeight) / 2);
+    setX(std::floor((stage()->stageWidth() - kBarWidth) / 2));
+    setY(std::floor((stage()->stageHeight() - kBarHeight) / 2));
   }
   Graphics& bar = graphics();
   bar.clear();
-  bar.lineStyle(1, kBarColor);
+  // The frame: a one-pixel ring, the inner rectangle cut out of the outer one.
+  bar.beginFill(kBarColor);
   bar.drawRect(0, 0, kBarWidth, kBarHeight);
-  bar.lineStyle();
+  bar.drawRect(1, 1, kBarWidth - 2, kBarHeight - 2);
+  bar.endFill();
   double filled = kBarWidth * percentLoaded();
   if (filled > 0) {
     bar.beginFill(kBarColor);

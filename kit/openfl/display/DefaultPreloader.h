@@ -1,6 +1,7 @@
 #pragma once
 // The stock preloader display: a progress bar in the middle of the stage while the
-// preload set loads, an outline with a fill that grows with the bytes loaded.
+// preload set loads, an outline with a fill that grows with the bytes loaded, drawn
+// over the window's background colour. It stays centred when the stage resizes.
 
 #include "openfl/display/Sprite.h"
 
@@ -33,11 +34,16 @@ class DefaultPreloader : public Sprite {
  private:
   // Draws the bar for the progress so far, centred on the stage once on one.
   void redraw();
+  void onAddedToStage(events::Event&);
+  void onRemovedFromStage(events::Event&);
+  void onStageResize(events::Event&);
 
   int loaded_ = 0;
   int total_ = 0;
   bool isLoaded_ = false;
   bool isUnloaded_ = false;
+  // The stage whose resizes this display follows, while on one.
+  std::weak_ptr<events::EventDispatcher> resizeSource_;
 };
 
 }  // namespace openfl::display

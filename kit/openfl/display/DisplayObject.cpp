@@ -26,6 +26,18 @@ events::EventDispatcher* DisplayObject::eventParent() const { return parent_; }
 
 void DisplayObject::setStage(Stage* stage) { stage_ = stage; }
 
+void DisplayObject::setX(double x) {
+  if (matrix_.tx == x) return;
+  matrix_.tx = x;
+  DisplayRevision::changed();
+}
+
+void DisplayObject::setY(double y) {
+  if (matrix_.ty == y) return;
+  matrix_.ty = y;
+  DisplayRevision::changed();
+}
+
 void DisplayObject::setScaleX(double scale) {
   scaleX_ = scale;
   composeMatrix();
@@ -44,13 +56,19 @@ void DisplayObject::setRotation(double degrees) {
 void DisplayObject::composeMatrix() {
   double radians = rotation_ / kDegrees;
   double cs = std::cos(radians), sn = std::sin(radians);
-  matrix_.a = cs * scaleX_;
-  matrix_.b = sn * scaleX_;
-  matrix_.c = -sn * scaleY_;
-  matrix_.d = cs * scaleY_;
+  geom::Matrix composed = matrix_;
+  composed.a = cs * scaleX_;
+  composed.b = sn * scaleX_;
+  composed.c = -sn * scaleY_;
+  composed.d = cs * scaleY_;
+  if (composed == matrix_) return;
+  matrix_ = composed;
+  DisplayRevision::changed();
 }
 
 void DisplayObject::setMatrix(const geom::Matrix& matrix) {
+  // Timelines set the matrix of every object each frame they apply a record.
+  if (matrix_ != matrix) DisplayRevision::changed();
   matrix_ = matrix;
   scaleX_ = std::hypot(matrix.a, matrix.b);
   scaleY_ = std::hypot(matrix.c, matrix.d);
@@ -60,10 +78,17 @@ void DisplayObject::setMatrix(const geom::Matrix& matrix) {
 }
 
 void DisplayObject::setAlpha(double alpha) {
-  colorTransform_.alphaMultiplier = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+  double clamped = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+  if (colorTransform_.alphaMultiplier == clamped) return;
+  colorTransform_.alphaMultiplier = clamped;
+  DisplayRevision::changed();
 }
 
-void DisplayObject::setColorTransform(const geom::ColorTransform& colorTransform) { colorTransform_ = colorTransform; }
+void DisplayObject::setColorTransform(const geom::ColorTransform& colorTransform) {
+  if (colorTransform_ == colorTransform) return;
+  colorTransform_ = colorTransform;
+  DisplayRevision::changed();
+}
 
 geom::Transform DisplayObject::transform() { return geom::Transform(*this); }
 

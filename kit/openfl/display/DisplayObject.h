@@ -2,7 +2,8 @@
 // Anything on the display list: its own placement (position, scale, rotation, or a
 // whole matrix), colour transform, visibility and drawing options, and its place in
 // the tree (parent, stage). A display object holds only its own state; a renderer
-// walks the tree from the stage and reads these.
+// walks the tree from the stage and reads these. Every change of what it shows
+// counts in DisplayRevision, so a stage with nothing new to show draws nothing.
 
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "openfl/display/BlendMode.h"
+#include "openfl/display/Watched.h"
 #include "openfl/events/EventDispatcher.h"
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
@@ -35,13 +37,14 @@ class DisplayObject : public events::EventDispatcher {
 
   std::string name;
   // Drawn and hit only when visible; hidden objects still get "enterFrame" and play.
-  bool visible = true;
-  bool cacheAsBitmap = false;
-  BlendMode blendMode = BlendMode::NORMAL;
-  std::vector<std::shared_ptr<filters::BitmapFilter>> filters;
+  Watched<bool> visible = true;
+  Watched<bool> cacheAsBitmap = false;
+  Watched<BlendMode> blendMode = BlendMode::NORMAL;
+  // Changed by assigning a whole new list.
+  Watched<std::vector<std::shared_ptr<filters::BitmapFilter>>> filters;
   // Only the areas this object covers of the mask are shown.
-  std::shared_ptr<DisplayObject> mask;
-  std::optional<geom::Rectangle> scale9Grid;
+  Watched<std::shared_ptr<DisplayObject>> mask;
+  Watched<std::optional<geom::Rectangle>> scale9Grid;
 
   DisplayObjectContainer* parent() const { return parent_; }
   // The stage this object is on through its parents; null while off the list.
@@ -49,8 +52,8 @@ class DisplayObject : public events::EventDispatcher {
 
   double x() const { return matrix_.tx; }
   double y() const { return matrix_.ty; }
-  void setX(double x) { matrix_.tx = x; }
-  void setY(double y) { matrix_.ty = y; }
+  void setX(double x);
+  void setY(double y);
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
   void setScaleX(double scale);

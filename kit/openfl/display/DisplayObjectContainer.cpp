@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "openfl/display/DisplayRevision.h"
 #include "runtime/Error.h"
 
 namespace openfl::display {
@@ -38,12 +39,14 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
   if (child->parent_ == this) {
     children_.erase(std::find(children_.begin(), children_.end(), child));
     children_.insert(children_.begin() + std::min(index, numChildren()), child);
+    DisplayRevision::changed();
     return child;
   }
   if (child->parent_) child->parent_->removeChild(child);
 
   // A listener of the removal may have changed this container meanwhile.
   children_.insert(children_.begin() + std::min(index, numChildren()), child);
+  DisplayRevision::changed();
   child->parent_ = this;
   child->setStage(stage());
 
@@ -65,6 +68,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::sh
   // A listener may have moved it elsewhere already.
   if (held->parent_ == this) {
     children_.erase(std::find(children_.begin(), children_.end(), held));
+    DisplayRevision::changed();
     held->parent_ = nullptr;
     held->setStage(nullptr);
   }
@@ -109,6 +113,7 @@ void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>&
   if (from < 0 || index < 0 || index >= numChildren() || from == index) return;
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, child);
+  DisplayRevision::changed();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "openfl/display/DisplayRevision.h"
+
 namespace openfl::display {
 
 namespace {
@@ -20,7 +22,29 @@ std::atomic<std::uint64_t> lastVersion{0};
 
 }  // namespace
 
-void Graphics::changed() { version_ = ++lastVersion; }
+Graphics& Graphics::operator=(const Graphics& other) {
+  Graphics copy(other);
+  return *this = std::move(copy);
+}
+
+Graphics& Graphics::operator=(Graphics&& other) noexcept {
+  parts_ = std::move(other.parts_);
+  openFill_ = other.openFill_;
+  openStroke_ = other.openStroke_;
+  lineStyle_ = other.lineStyle_;
+  penX_ = other.penX_;
+  penY_ = other.penY_;
+  fillStartX_ = other.fillStartX_;
+  fillStartY_ = other.fillStartY_;
+  version_ = other.version_;
+  if (shown_.value) DisplayRevision::changed();
+  return *this;
+}
+
+void Graphics::changed() {
+  version_ = ++lastVersion;
+  if (shown_.value) DisplayRevision::changed();
+}
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
   startFill(GraphicsSolidFill{color & 0xFFFFFF, clampOr(alpha, 0, 1, 1)});

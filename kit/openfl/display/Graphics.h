@@ -55,11 +55,14 @@ class Graphics {
   static constexpr double kNoLine = std::numeric_limits<double>::quiet_NaN();
 
   Graphics() = default;
-  // A copy draws the same; later drawing on either leaves the other alone.
+  // A copy draws the same; later drawing on either leaves the other alone. Every
+  // change of the drawing of a shape or sprite, assigning one included, counts in
+  // DisplayRevision; drawings of no display object (a renderer's own) do not, and a
+  // copy is of none.
   Graphics(const Graphics&) = default;
-  Graphics& operator=(const Graphics&) = default;
+  Graphics& operator=(const Graphics& other);
   Graphics(Graphics&&) = default;
-  Graphics& operator=(Graphics&&) = default;
+  Graphics& operator=(Graphics&& other) noexcept;
 
   // Fills: each ends the fill before it (as endFill) and starts a new one at the pen.
   void beginFill(std::uint32_t color, double alpha = 1);
@@ -125,6 +128,18 @@ class Graphics {
   GraphicsPath* fillPath();
   GraphicsPath* strokePath();
   void changed();
+
+  friend class Shape;
+  friend class Sprite;
+  // Whether this drawing is a display object's own; copies and assignments leave it
+  // as it is on each side.
+  struct Owned {
+    bool value = false;
+    Owned() = default;
+    Owned(const Owned&) {}
+    Owned& operator=(const Owned&) { return *this; }
+  };
+  Owned shown_;
 
   std::vector<GraphicsPart> parts_;
   // Index of the open fill's part, if any.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "openfl/display/DisplayRevision.h"
 #include "runtime/Error.h"
 
 namespace openfl::display {
@@ -86,6 +87,8 @@ void MovieClip::goTo(int frame) {
 }
 
 void MovieClip::enter(int frame) {
+  // What a timeline shows may live beyond the watched fields of its objects.
+  if (currentFrame_ != frame) DisplayRevision::changed();
   currentFrame_ = frame;
   if (timeline_) timeline_->enterFrame(frame);
   auto script = scripts_.find(frame - 1);

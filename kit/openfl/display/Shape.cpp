@@ -2,7 +2,7 @@
 
 namespace openfl::display {
 
-Shape::Shape() = default;
+Shape::Shape() { graphics_.shown_.value = true; }
 Shape::~Shape() = default;
 
 geom::Rectangle Shape::ownBounds() const { return graphics_.bounds(); }

@@ -1,5 +1,6 @@
 #include "openfl/display/SimpleButton.h"
 
+#include "openfl/display/DisplayRevision.h"
 #include "openfl/events/MouseEvent.h"
 
 namespace openfl::display {
@@ -32,6 +33,7 @@ void SimpleButton::setStage(Stage* stage) {
 std::shared_ptr<DisplayObject> SimpleButton::showCurrentState() {
   auto current = currentState();
   auto before = shown_.lock();
+  if (before != current) DisplayRevision::changed();
   if (before && before != current) before->setStage(nullptr);
   if (current && current->stage() != stage()) current->setStage(stage());
   shown_ = current;

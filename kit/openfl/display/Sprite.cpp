@@ -2,7 +2,7 @@
 
 namespace openfl::display {
 
-Sprite::Sprite() = default;
+Sprite::Sprite() { graphics_.shown_.value = true; }
 Sprite::~Sprite() = default;
 
 geom::Rectangle Sprite::ownBounds() const { return graphics_.bounds(); }

@@ -6,6 +6,7 @@
 
 #include "lime/app/Application.h"
 #include "openfl/_internal/renderer/Renderer.h"
+#include "openfl/display/DisplayRevision.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/display/Sprite.h"
@@ -118,7 +119,9 @@ void Stage::detach() { unhookWindow(); }
 
 void Stage::hookWindow(Window& window) {
   updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { update(deltaTime); });
-  renderHandle_ = window.onRender.add([this](const lime::ui::RenderContext& context) { render(context); });
+  renderHandle_ = window.onRender.add([this](lime::ui::RenderContext& context) { render(context); });
+  // The window system threw the picture away (uncovered, restored): draw it again.
+  exposeHandle_ = window.onExpose.add([this] { pictureLost_ = true; });
   mouseMoveHandle_ = window.onMouseMove.add([this](double x, double y) { onMouseMove(x, y); });
   mouseDownHandle_ = window.onMouseDown.add([this](double x, double y, int button) {
     if (button == 0) onMouseButton(x, y, Press::DOWN);
@@ -129,6 +132,7 @@ void Stage::hookWindow(Window& window) {
   keyDownHandle_ = window.onKeyDown.add([this](int keyCode, int modifier) { onKeyDown(keyCode, modifier); });
   textInputHandle_ = window.onTextInput.add([this](const std::string& text) { onTextInput(text); });
   resizeHandle_ = window.onResize.add([this](int, int) {
+    pictureLost_ = true;
     guarded([this] {
       Event resize(Event::RESIZE);
       dispatchEvent(resize);
@@ -140,6 +144,7 @@ void Stage::unhookWindow() {
   if (!window_) return;
   window_->application().onUpdate.remove(updateHandle_);
   window_->onRender.remove(renderHandle_);
+  window_->onExpose.remove(exposeHandle_);
   window_->onMouseMove.remove(mouseMoveHandle_);
   window_->onMouseDown.remove(mouseDownHandle_);
   window_->onMouseUp.remove(mouseUpHandle_);
@@ -191,7 +196,18 @@ void Stage::update(int deltaTime) {
   runFrame(deltaTime);
 }
 
-void Stage::render(const lime::ui::RenderContext& context) {
+bool Stage::pictureStale(const lime::ui::RenderContext& context) const {
+  return pictureLost_ || DisplayRevision::current() != drawnRevision_ || context.width != drawnWidth_ ||
+         context.height != drawnHeight_ || color() != drawnColor_;
+}
+
+void Stage::render(lime::ui::RenderContext& context) {
+  if (!pictureStale(context)) {
+    context.keptPicture = true;
+    return;
+  }
+  // Taken before drawing: a change made while drawing shows in the next frame.
+  const std::uint64_t revision = DisplayRevision::current();
   _internal::renderer::Renderer& renderer = window_->renderer();
   renderer.beginFrame(context.width, context.height, color());
   // Stage units are the window's own; a drawable of more pixels (high DPI) scales up.
@@ -199,6 +215,13 @@ void Stage::render(const lime::ui::RenderContext& context) {
   const double scaleY = stageHeight() > 0 ? double(context.height) / stageHeight() : 1;
   renderer.drawDisplayList(*this, geom::Matrix(scaleX, 0, 0, scaleY, 0, 0));
   renderer.endFrame();
+  context.drew = true;
+  ++framesDrawn_;
+  pictureLost_ = false;
+  drawnRevision_ = revision;
+  drawnWidth_ = context.width;
+  drawnHeight_ = context.height;
+  drawnColor_ = color();
 }
 
 void Stage::collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,

@@ -5,6 +5,9 @@
 //
 // Each frame: "enterFrame" to every display object on the stage (hidden ones too),
 // then every playing movie clip on it moves on by the elapsed time, then the draw.
+// The draw happens only when something changed since the picture on screen (any
+// change counted in DisplayRevision, a new colour or drawable size) or the window
+// lost its picture (expose, resize); otherwise the window keeps showing it.
 // Mouse input is hit-tested top-down through the list into mouse events for the
 // object under the pointer. Key presses and typed text go to the focused object: an
 // input text field takes focus when clicked.
@@ -50,6 +53,8 @@ class Stage : public DisplayObjectContainer {
 
   // Frames seen so far (one per application frame).
   std::uint64_t frames() const { return frames_; }
+  // Frames drawn so far: those in which something had changed.
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
 
   // Where uncaught errors are announced, shared with the root clip.
   const std::shared_ptr<events::UncaughtErrorEvents> __uncaughtErrorEvents =
@@ -65,7 +70,9 @@ class Stage : public DisplayObjectContainer {
   // window draws: "enterFrame" to the listeners, then the timelines advance.
   // render clears the window with the colour and draws the display list.
   void update(int deltaTime);
-  void render(const lime::ui::RenderContext& context);
+  void render(lime::ui::RenderContext& context);
+  // Whether the picture on screen no longer shows the stage.
+  bool pictureStale(const lime::ui::RenderContext& context) const;
   // Called by the window before it goes: unhooks the stage and forgets the window.
   void detach();
 
@@ -94,7 +101,8 @@ class Stage : public DisplayObjectContainer {
   Window* window_;
   std::uint32_t lastColor_ = 0xFFFFFF;  // the colour once the window has gone
   lime::app::Event<int>::Handle updateHandle_ = 0;
-  lime::app::Event<const lime::ui::RenderContext&>::Handle renderHandle_ = 0;
+  lime::app::Event<lime::ui::RenderContext&>::Handle renderHandle_ = 0;
+  lime::app::Event<>::Handle exposeHandle_ = 0;
   lime::app::Event<double, double>::Handle mouseMoveHandle_ = 0;
   lime::app::Event<double, double, int>::Handle mouseDownHandle_ = 0;
   lime::app::Event<double, double, int>::Handle mouseUpHandle_ = 0;
@@ -102,6 +110,13 @@ class Stage : public DisplayObjectContainer {
   lime::app::Event<int, int>::Handle keyDownHandle_ = 0;
   lime::app::Event<const std::string&>::Handle textInputHandle_ = 0;
   std::uint64_t frames_ = 0;
+  std::uint64_t framesDrawn_ = 0;
+  // What the picture on screen shows; none before the first draw.
+  bool pictureLost_ = true;
+  std::uint64_t drawnRevision_ = 0;
+  int drawnWidth_ = 0;
+  int drawnHeight_ = 0;
+  std::uint32_t drawnColor_ = 0;
   // Reused by each frame's walks.
   std::vector<std::shared_ptr<DisplayObject>> walk_;
   std::weak_ptr<InteractiveObject> hovered_;

@@ -137,9 +137,16 @@ const TextLayout& TextField::layout() const {
   return layout_;
 }
 
+void TextField::setType(TextFieldType type) {
+  if (type_ == type) return;
+  type_ = type;
+  display::DisplayRevision::changed();
+}
+
 void TextField::setSelection(std::size_t beginIndex, std::size_t endIndex) {
   anchor_ = std::min(beginIndex, characters_.size());
   caret_ = std::min(endIndex, characters_.size());
+  display::DisplayRevision::changed();
 }
 
 void TextField::replace(std::size_t begin, std::size_t end, std::u32string_view characters, const TextFormat& format) {
@@ -155,6 +162,7 @@ void TextField::replace(std::size_t begin, std::size_t end, std::u32string_view 
 void TextField::moveCaret(std::size_t index, bool extend) {
   caret_ = std::min(index, characters_.size());
   if (!extend) anchor_ = caret_;
+  display::DisplayRevision::changed();
 }
 
 void TextField::changed() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "openfl/display/InteractiveObject.h"
+#include "openfl/display/Watched.h"
 #include "openfl/geom/Point.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"
@@ -81,16 +82,16 @@ class TextField : public display::InteractiveObject {
   bool displayAsPassword() const { return displayAsPassword_; }
   void setDisplayAsPassword(bool password);
   TextFieldType type() const { return type_; }
-  void setType(TextFieldType type) { type_ = type; }
+  void setType(TextFieldType type);
 
   bool selectable = true;
-  bool border = false;
-  std::uint32_t borderColor = 0x000000;
-  bool background = false;
-  std::uint32_t backgroundColor = 0xFFFFFF;
+  display::Watched<bool> border = false;
+  display::Watched<std::uint32_t> borderColor = 0x000000;
+  display::Watched<bool> background = false;
+  display::Watched<std::uint32_t> backgroundColor = 0xFFFFFF;
   // Whether the text is meant to draw with registered fonts only; the layout looks
   // the named family up through fontconfig either way.
-  bool embedFonts = false;
+  display::Watched<bool> embedFonts = false;
 
   // The caret and selection: the selection runs between the anchor and the caret.
   std::size_t caretIndex() const { return caret_; }
@@ -116,7 +117,10 @@ class TextField : public display::InteractiveObject {
   void moveCaret(std::size_t index, bool extend);
   // Tells listeners that the user changed the text.
   void changed();
-  void invalidate() { layoutStale_ = true; }
+  void invalidate() {
+    layoutStale_ = true;
+    display::DisplayRevision::changed();
+  }
 
   std::u32string characters_;
   std::vector<TextFormat> formats_;  // one per character

@@ -127,10 +127,11 @@ void AnimateTimeline::apply(Instance& instance, const AnimateFrameObject& record
   } else if (reset && !object.colorTransform().isIdentity()) {
     object.setColorTransform({});
   }
-  object.filters.clear();
+  std::vector<std::shared_ptr<openfl::filters::BitmapFilter>> filters;
   if (record.filters) {
-    for (const auto& filter : *record.filters) object.filters.push_back(makeFilter(filter));
+    for (const auto& filter : *record.filters) filters.push_back(makeFilter(filter));
   }
+  object.filters = std::move(filters);
   if (record.visible) object.visible = *record.visible;
   if (record.blendMode) object.blendMode = *record.blendMode;
   if (record.cacheAsBitmap) object.cacheAsBitmap = *record.cacheAsBitmap;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "runtime/Error.h"
@@ -132,7 +133,10 @@ class HeadlessWindow final : public NativeWindow {
   }
   bool setFullscreen(bool fullscreen) override { return record_->fullscreen = fullscreen; }
   void setCursor(ui::MouseCursor cursor) override { record_->cursor = cursor; }
-  DrawableSize drawableSize() const override { return {record_->width, record_->height}; }
+  DrawableSize drawableSize() const override {
+    return {int(std::lround(record_->width * record_->drawableScale)),
+            int(std::lround(record_->height * record_->drawableScale))};
+  }
   bool hasGlContext() const override { return false; }
   void makeCurrent() override {}
   void present() override { ++record_->frames; }
@@ -160,6 +164,7 @@ std::unique_ptr<NativeWindow> HeadlessPlatform::createWindow(const WindowConfig&
   record->x = config.x.value_or(0);
   record->y = config.y.value_or(0);
   record->fullscreen = config.fullscreen;
+  if (config.allowHighDPI) record->drawableScale = highDpiScale;
   windows_.push_back(record);
   return std::make_unique<HeadlessWindow>(record);
 }

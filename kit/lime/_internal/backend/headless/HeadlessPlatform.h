@@ -31,6 +31,8 @@ class HeadlessPlatform final : public Platform {
     ui::MouseCursor cursor = ui::MouseCursor::ARROW;
     int frames = 0;  // frames presented
     bool open = true;
+    // Drawable pixels per window unit: highDpiScale when the window allows high DPI.
+    double drawableScale = 1;
   };
 
   // quitOnSignals: SIGTERM and SIGINT queue a Quit event until shutdown. One
@@ -59,6 +61,9 @@ class HeadlessPlatform final : public Platform {
   std::function<bool(double timeoutMs)> onWait;
   // When not empty, createWindow raises a runtime::Error with this text.
   std::string failCreateWith;
+  // The screen's pixels per window unit, as a high-DPI screen would have: windows
+  // made with allowHighDPI get a drawable this much larger than themselves.
+  double highDpiScale = 1;
   int shutdowns = 0;
 
  private:
