@@ -9,9 +9,11 @@ namespace openfl::utils {
 
 namespace {
 // The running timers in the order they started; only the loop thread touches it.
+// Never destroyed: a timer held by a static (the application's display tree) may
+// stop itself during the process's exit, after function statics are gone.
 std::vector<Timer*>& runningTimers() {
-  static std::vector<Timer*> timers;
-  return timers;
+  static auto* timers = new std::vector<Timer*>;
+  return *timers;
 }
 }  // namespace
 
