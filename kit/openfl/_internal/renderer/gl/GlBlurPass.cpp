@@ -58,32 +58,6 @@ void main() {
 }
 )";
 
-// A small box along both axes in one pass (the same sum as one pass along x and one
-// along y): weights 1 within `whole`, `edge` one texel beyond.
-const char* const kSmallBox = R"(#version 330 core
-uniform sampler2D source;
-uniform ivec2 whole;
-uniform vec2 edge;
-uniform vec2 box;
-out vec4 colour;
-vec4 at(ivec2 p) {
-  ivec2 size = textureSize(source, 0);
-  if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) return vec4(0.0);
-  return texelFetch(source, p, 0);
-}
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 reach = whole + ivec2(greaterThan(edge, vec2(0.0)));
-  vec4 sum = vec4(0.0);
-  for (int y = -reach.y; y <= reach.y; ++y) {
-    vec4 row = vec4(0.0);
-    for (int x = -reach.x; x <= reach.x; ++x) row += (abs(x) <= whole.x ? 1.0 : edge.x) * at(p + ivec2(x, y));
-    sum += (abs(y) <= whole.y ? 1.0 : edge.y) * row;
-  }
-  colour = sum / (box.x * box.y);
-}
-)";
-
 // Each texel the mean of its block of `factor` source texels; source texels past the
 // edge count as clear.
 const char* const kShrink = R"(#version 330 core
@@ -118,14 +92,9 @@ void main() {
 constexpr double kSmallBoxSmooth = 12;
 constexpr double kSmallBoxSharp = 48;
 
-// Taps up to which both axes run in one pass: on llvmpipe each pass costs a wait for
-// its threads that outweighs this many taps on a group's picture.
-constexpr int kMostSmallBoxTaps = 100;
-
 struct BoxReach {
   int whole = 0;
   float edge = 0;
-  int taps() const { return 2 * (whole + (edge > 0 ? 1 : 0)) + 1; }
 };
 
 BoxReach reachOf(double box) {
@@ -152,12 +121,7 @@ double smallBox(double box, int factor, int passes) {
 }  // namespace
 
 GlBlurPass::GlBlurPass(GlFilterSurfacePool& surfaces)
-    : surfaces_(surfaces),
-      partialSums_(kPartialSums),
-      box_(kBox),
-      smallBox_(kSmallBox),
-      shrink_(kShrink),
-      grow_(kGrow) {
+    : surfaces_(surfaces), partialSums_(kPartialSums), box_(kBox), shrink_(kShrink), grow_(kGrow) {
   glGenSamplers(2, samplers_);
   const float clear[4] = {0, 0, 0, 0};
   for (GLuint sampler : samplers_) {
@@ -262,14 +226,10 @@ void GlBlurPass::blurAtFullSize(const GlFilterSurface& source, GlFilterSurface& 
     target.swap(scratch);
     from = &target;
   };
-  const BoxReach x = reachOf(boxX), y = reachOf(boxY);
+  // One axis at a time even for small boxes: on llvmpipe the taps of a box over both
+  // axes at once cost more than the second pass does.
   const bool alongX = boxX > 1, alongY = boxY > 1;
   for (int pass = 0; pass < passes && (alongX || alongY); ++pass) {
-    if (x.taps() * y.taps() <= kMostSmallBoxTaps) {
-      applySmallBox(*from, scratch, boxX, boxY);
-      finish();
-      continue;
-    }
     if (alongX) {
       apply(*from, scratch, boxX, true);
       finish();
@@ -284,21 +244,6 @@ void GlBlurPass::blurAtFullSize(const GlFilterSurface& source, GlFilterSurface& 
     apply(source, scratch, 1, true);
     target.swap(scratch);
   }
-}
-
-void GlBlurPass::applySmallBox(const GlFilterSurface& source, GlFilterSurface& target, double boxX, double boxY) {
-  const BoxReach x = reachOf(boxX), y = reachOf(boxY);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  target.bindAsTarget();
-  smallBox_.use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, source.texture());
-  glUniform1i(smallBox_.uniform("source"), 0);
-  glUniform2i(smallBox_.uniform("whole"), x.whole, y.whole);
-  glUniform2f(smallBox_.uniform("edge"), x.edge, y.edge);
-  glUniform2f(smallBox_.uniform("box"), boxX > 1 ? float(boxX) : 1.0f, boxY > 1 ? float(boxY) : 1.0f);
-  smallBox_.draw();
 }
 
 }  // namespace openfl::_internal::renderer::gl

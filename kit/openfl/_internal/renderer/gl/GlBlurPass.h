@@ -2,8 +2,8 @@
 // The box blur of FilterPlan: texture in, texture out. Along one axis the taps grow
 // with the square root of the box: a box of w texels is the sum of about sqrt(w)
 // partial sums of sqrt(w) texels each (a first pass makes them), plus the few texels
-// left over and the box's fractional edges. Small boxes take both axes in one pass;
-// wide ones run on the picture shrunk by a power of two (see blur).
+// left over and the box's fractional edges. Wide boxes run on
+// the picture shrunk by a power of two (see blur).
 
 #include "openfl/_internal/renderer/gl/GlFilterProgram.h"
 #include "openfl/_internal/renderer/gl/GlFilterSurface.h"
@@ -36,13 +36,10 @@ class GlBlurPass {
  private:
   void blurAtFullSize(const GlFilterSurface& source, GlFilterSurface& target, GlFilterSurface& scratch, double boxX,
                       double boxY, int passes);
-  // One pass of a box small enough to take both axes at once.
-  void applySmallBox(const GlFilterSurface& source, GlFilterSurface& target, double boxX, double boxY);
 
   GlFilterSurfacePool& surfaces_;
   GlFilterProgram partialSums_;
   GlFilterProgram box_;
-  GlFilterProgram smallBox_;
   GlFilterProgram shrink_;
   GlFilterProgram grow_;
   // Bilinear: the first holds the edge outside, the second is clear outside.
