@@ -2,8 +2,8 @@
 // The box blur of FilterPlan: texture in, texture out. Along one axis the taps grow
 // with the square root of the box: a box of w texels is the sum of about sqrt(w)
 // partial sums of sqrt(w) texels each (a first pass makes them), plus the few texels
-// left over and the box's fractional edges. Wide boxes run on
-// the picture shrunk by a power of two (see blur).
+// left over and the box's fractional edges. Wide boxes run on the picture shrunk by
+// a power of two (see blur).
 
 #include "openfl/_internal/renderer/gl/GlFilterProgram.h"
 #include "openfl/_internal/renderer/gl/GlFilterSurface.h"
