@@ -66,7 +66,7 @@ class GlFilterGroups : public ::testing::TestWithParam<GroupCase> {};
 
 // A square and a tilted, half-transparent one over it in a sprite that carries the
 // filter, under a half-alpha, moved parent: against the software renderer, 3 of 255
-// a channel (half floats, llvmpipe's bilinear weights, 8-bit copies in between).
+// a channel (llvmpipe's bilinear weights, 8-bit copies in between).
 TEST_P(GlFilterGroups, MatchTheSoftwareRenderer) {
   auto group = std::make_shared<Sprite>();
   group->addChild(square(0x3366CC, 14, 12, 16));

@@ -34,7 +34,8 @@ using openfl::filters::ColorMatrixFilter;
 using openfl::filters::DropShadowFilter;
 using openfl::filters::GlowFilter;
 
-// Half floats and llvmpipe's bilinear weights: 1.5 of 255 a channel.
+// llvmpipe's bilinear weights (and, for wide boxes, the shrunk picture): 1.5 of 255
+// a channel.
 constexpr double kTolerance = 1.5 / 255;
 
 // Uploads `picture`, row y at texel row y (or at height - 1 - y when bottom-up).
@@ -116,6 +117,8 @@ Outcome compare(const BitmapFilter& filter, int size, int at, int side, bool bot
 struct PassCase {
   const char* name;
   std::function<std::shared_ptr<BitmapFilter>()> filter;
+  // Wide boxes need room: they run on a shrunk picture.
+  int size = 40;
 };
 
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
@@ -130,7 +133,8 @@ std::unique_ptr<OffscreenGl> GlFilterPasses::gl_;
 
 TEST_P(GlFilterPasses, MatchTheReference) {
   for (bool bottomUp : {false, true}) {
-    const Outcome outcome = compare(*GetParam().filter(), 40, 14, 12, bottomUp,
+    const int size = GetParam().size;
+    const Outcome outcome = compare(*GetParam().filter(), size, size * 7 / 20, size * 3 / 10, bottomUp,
                                     std::string("gl_") + GetParam().name + (bottomUp ? "_up" : ""));
     EXPECT_LE(outcome.worst, kTolerance) << (bottomUp ? "bottom-up" : "top-down") << " at (" << outcome.x << ","
                                          << outcome.y << ")";
@@ -168,6 +172,12 @@ const PassCase kPassCases[] = {
                                                                             0, 0, 0, 1, 0});
      }},
     {"glow_wide", [] { return std::make_shared<GlowFilter>(0x00FFFF, 1, 30, 20, 3, 1); }},
+    // Boxes wide enough to run shrunk: by 2 along y only, by 8, a single sharp box by
+    // 2, and a shadow's blur by 4.
+    {"blur_shrunk_along_y", [] { return std::make_shared<BlurFilter>(20, 60, 2); }, 200},
+    {"blur_shrunk_by_eight", [] { return std::make_shared<BlurFilter>(100, 100, 3); }, 240},
+    {"blur_shrunk_single_box", [] { return std::make_shared<BlurFilter>(100, 100, 1); }, 200},
+    {"shadow_shrunk", [] { return std::make_shared<DropShadowFilter>(20, 45, 0x000080, 0.9, 50, 50, 1.5, 2); }, 200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gl, GlFilterPasses, ::testing::ValuesIn(kPassCases),

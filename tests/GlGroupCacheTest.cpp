@@ -64,13 +64,13 @@ TEST(GlGroupCache, ReusesWhileNothingChangedAndForgetsWhatIsNotDrawn) {
 TEST(GlGroupCache, StaysUnderItsCapOldestFirst) {
   OffscreenGl gl;
   openfl::display::Shape a, b, c;
-  // Two 16x16 half-float pictures fit, three do not.
-  GlGroupCache cache(2 * 16 * 16 * 8);
+  // Two 16x16 pictures fit, three do not.
+  GlGroupCache cache(2 * 16 * 16 * GlFilterSurface::kBytesPerTexel);
   cache.keep(groupOf(a, 1), std::make_unique<GlFilterSurface>(16, 16));
   cache.keep(groupOf(b, 2), std::make_unique<GlFilterSurface>(16, 16));
   ASSERT_NE(cache.find(groupOf(a, 1)), nullptr);  // a is now the newer
   cache.keep(groupOf(c, 3), std::make_unique<GlFilterSurface>(16, 16));
-  EXPECT_EQ(cache.bytes(), std::size_t(2 * 16 * 16 * 8));
+  EXPECT_EQ(cache.bytes(), std::size_t(2 * 16 * 16 * GlFilterSurface::kBytesPerTexel));
   EXPECT_NE(cache.find(groupOf(a, 1)), nullptr);
   EXPECT_EQ(cache.find(groupOf(b, 2)), nullptr);
   EXPECT_NE(cache.find(groupOf(c, 3)), nullptr);

@@ -1,31 +1,50 @@
 #pragma once
-// The box blur of FilterPlan along one axis, one pass: texture in, texture out. The
-// taps grow with the square root of the box: a box of w texels is the sum of about
-// sqrt(w) partial sums of sqrt(w) texels each (a first pass makes them), plus the few
-// texels left over and the box's fractional edges.
-
-#include <memory>
+// The box blur of FilterPlan: texture in, texture out. Along one axis the taps grow
+// with the square root of the box: a box of w texels is the sum of about sqrt(w)
+// partial sums of sqrt(w) texels each (a first pass makes them), plus the few texels
+// left over and the box's fractional edges. Wide boxes run on the picture shrunk by
+// a power of two (see blur).
 
 #include "openfl/_internal/renderer/gl/GlFilterProgram.h"
 #include "openfl/_internal/renderer/gl/GlFilterSurface.h"
+#include "openfl/_internal/renderer/gl/GlFilterSurfacePool.h"
 
 namespace openfl::_internal::renderer::gl {
 
 class GlBlurPass {
  public:
-  GlBlurPass();
+  // Scratch surfaces come from `surfaces`, which outlives the pass.
+  explicit GlBlurPass(GlFilterSurfacePool& surfaces);
+  ~GlBlurPass();
+
+  GlBlurPass(const GlBlurPass&) = delete;
+  GlBlurPass& operator=(const GlBlurPass&) = delete;
 
   // Writes `source` blurred by a box of `box` texels along x (or y) into `target`,
   // which has the source's size; texels outside the source are clear. A box of 1 or
   // less copies.
   void apply(const GlFilterSurface& source, GlFilterSurface& target, double box, bool horizontal);
-  // `passes` passes along each axis; the result ends in `picture`, `scratch` (same
-  // size) is overwritten.
-  void blur(GlFilterSurface& picture, GlFilterSurface& scratch, double boxX, double boxY, int passes);
+  // `source` blurred by `passes` passes along each axis into `target` (which may be
+  // the source); all three have one size, `scratch` is overwritten and `target` may
+  // trade its texture with it. A box wide enough runs on the picture shrunk so that it
+  // still spans a dozen texels or more (four dozen for a single pass), its size
+  // trimmed so the spread matches, and is read back bilinearly: a smooth blur differs
+  // from the full-size one by well under a step of 255.
+  void blur(const GlFilterSurface& source, GlFilterSurface& target, GlFilterSurface& scratch, double boxX, double boxY,
+            int passes);
 
  private:
+  void blurAtFullSize(const GlFilterSurface& source, GlFilterSurface& target, GlFilterSurface& scratch, double boxX,
+                      double boxY, int passes);
+
+  GlFilterSurfacePool& surfaces_;
   GlFilterProgram partialSums_;
   GlFilterProgram box_;
+  GlFilterProgram shrink_;
+  GlFilterProgram grow_;
+  // Bilinear: the first holds the edge outside, the second is clear outside.
+  static constexpr int kGrowSampler = 0, kBetweenSampler = 1;
+  GLuint samplers_[2] = {0, 0};
 };
 
 }  // namespace openfl::_internal::renderer::gl

@@ -8,7 +8,7 @@
 // mode by a shader that reads a copy of the pixels under them.
 //
 // A filter group draws into a pooled target like a layer; at its end the pixels it
-// covers are copied into a half-float picture of the group's bounds, filtered there
+// covers are copied into a float picture of the group's bounds, filtered there
 // by the GL passes and drawn onto the parent under the group's colour transform. The
 // finished picture is kept in the group cache, so a group whose content key, matrix
 // and bounds hold is drawn from it next frame without its drawings.

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a filter plan over a picture with the GL passes, ping-ponging between the
-// picture and scratch surfaces of its size. Made once per context; the shaders are
+// picture and scratch surfaces of its size, kept for the next picture. Made once per context; the shaders are
 // compiled on first use.
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "openfl/_internal/renderer/gl/GlBlurPass.h"
 #include "openfl/_internal/renderer/gl/GlColorMatrixPass.h"
 #include "openfl/_internal/renderer/gl/GlFilterSurface.h"
+#include "openfl/_internal/renderer/gl/GlFilterSurfacePool.h"
 #include "openfl/_internal/renderer/gl/GlShadowGlowPass.h"
 
 namespace openfl::_internal::renderer::gl {
@@ -20,6 +21,8 @@ class GlFilterChain {
   void apply(const FilterPlan& plan, GlFilterSurface& picture, bool flipY = false);
 
  private:
+  // Declared first: the passes hand their surfaces back to it.
+  GlFilterSurfacePool surfaces_;
   std::unique_ptr<GlBlurPass> blur_;
   std::unique_ptr<GlShadowGlowPass> shadow_;
   std::unique_ptr<GlColorMatrixPass> colorMatrix_;

@@ -1,15 +1,19 @@
 #pragma once
-// A picture for the filter passes: a half-float RGBA texture (premultiplied colour)
+// A picture for the filter passes: a float RGBA texture (premultiplied colour)
 // with a framebuffer that draws into it. Texel (x, y) is the picture's pixel (x, y);
 // whether rows run top-down or bottom-up is the owner's to know. Needs a current GL
 // 3.3 context for its whole life.
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+
 namespace openfl::_internal::renderer::gl {
 
 class GlFilterSurface {
  public:
+  static constexpr std::size_t kBytesPerTexel = 16;
+
   GlFilterSurface(int width, int height);
   ~GlFilterSurface();
 
@@ -23,6 +27,9 @@ class GlFilterSurface {
 
   // Binds the framebuffer with a viewport over the whole picture.
   void bindAsTarget() const;
+  // Trades pictures with `other`, which has this size: a pass that cannot read and
+  // write one texture ends its result in place without copying it back.
+  void swap(GlFilterSurface& other);
 
  private:
   int width_;

@@ -18,7 +18,7 @@ namespace openfl::_internal::renderer::gl {
 
 class GlGroupCache {
  public:
-  // 64 MB: a few full-window pictures at half-float RGBA.
+  // 64 MB: a few full-window pictures at float RGBA.
   static constexpr std::size_t kDefaultCap = std::size_t(64) << 20;
 
   explicit GlGroupCache(std::size_t capBytes = kDefaultCap) : cap_(capBytes) {}
@@ -46,7 +46,7 @@ class GlGroupCache {
   };
 
   static std::size_t bytesOf(const GlFilterSurface& picture) {
-    return std::size_t(picture.width()) * std::size_t(picture.height()) * 8;
+    return std::size_t(picture.width()) * std::size_t(picture.height()) * GlFilterSurface::kBytesPerTexel;
   }
   void drop(const display::DisplayObject* object);
 
