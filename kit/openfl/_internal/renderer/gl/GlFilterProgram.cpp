@@ -1,8 +1,6 @@
 #include "openfl/_internal/renderer/gl/GlFilterProgram.h"
 
-#include <vector>
-
-#include "runtime/Error.h"
+#include "openfl/_internal/renderer/gl/GlShader.h"
 
 namespace openfl::_internal::renderer::gl {
 
@@ -16,50 +14,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::size_t(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    glDeleteShader(shader);
-    throw runtime::Error(std::string("Filter shader does not compile: ") + log.data());
-  }
-  return shader;
-}
-
 }  // namespace
 
 GlFilterProgram::GlFilterProgram(const char* fragmentSource) {
-  GLuint vertex = compile(GL_VERTEX_SHADER, kVertexSource);
-  GLuint fragment = 0;
-  try {
-    fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
-  } catch (...) {
-    glDeleteShader(vertex);
-    throw;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint length = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::size_t(length) + 1, '\0');
-    glGetProgramInfoLog(program_, length, nullptr, log.data());
-    glDeleteProgram(program_);
-    throw runtime::Error(std::string("Filter shader does not link: ") + log.data());
-  }
+  program_ = GlShader::link(kVertexSource, fragmentSource, "filter");
   glGenVertexArrays(1, &vertexArray_);
 }
 

@@ -1,8 +1,6 @@
 #include "openfl/_internal/renderer/gl/GlPrograms.h"
 
-#include <string>
-
-#include "runtime/Error.h"
+#include "openfl/_internal/renderer/gl/GlShader.h"
 
 namespace openfl::_internal::renderer::gl {
 
@@ -88,45 +86,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw runtime::Error(std::string("Could not compile a GL shader: ") + log);
-  }
-  return shader;
-}
-
-GLuint link(const char* vertexSource, const char* fragmentSource) {
-  GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-  GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw runtime::Error(std::string("Could not link a GL program: ") + log);
-  }
-  return program;
-}
-
 }  // namespace
 
 GlPrograms::GlPrograms() {
-  quadProgram_ = link(kQuadVertex, kQuadFragment);
+  quadProgram_ = GlShader::link(kQuadVertex, kQuadFragment, "quad");
   quadCorners_ = glGetUniformLocation(quadProgram_, "corners");
   quadTargetSize_ = glGetUniformLocation(quadProgram_, "targetSize");
   quadMultiplier_ = glGetUniformLocation(quadProgram_, "multiplier");
@@ -135,7 +98,7 @@ GlPrograms::GlPrograms() {
   glUseProgram(quadProgram_);
   glUniform1i(glGetUniformLocation(quadProgram_, "picture"), 0);
 
-  compositeProgram_ = link(kQuadVertex, kCompositeFragment);
+  compositeProgram_ = GlShader::link(kQuadVertex, kCompositeFragment, "composite");
   compositeCorners_ = glGetUniformLocation(compositeProgram_, "corners");
   compositeTargetSize_ = glGetUniformLocation(compositeProgram_, "targetSize");
   compositeMode_ = glGetUniformLocation(compositeProgram_, "mode");
