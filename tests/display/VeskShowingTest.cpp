@@ -368,20 +368,35 @@ TEST_F(VeskShowing, TheShippedMoviePlaysFromACopyOfAssets) {
   // Frame 96 holds "stop" and an effect; the stop follows on the next window frame,
   // which a loaded machine may hold back: a click before it is one while the movie
   // plays, taken and ignored, so the click is repeated until it meets the stop. A
-  // frame held back long enough passes the label over and the movie plays on to its
-  // end without stopping.
-  ASSERT_TRUE(vesk->waitForOutput(": [fSePlay]vesk[1](96)\n", kBound)) << vesk->standardOutput();
+  // frame held back long enough passes a label over (the movie plays on without
+  // stopping), or the end's frame (it plays again from frame 1 and stops on 96 again:
+  // clicked through once more).
+  auto seen = [&](const std::string& line) {
+    const std::string out = vesk->standardOutput();
+    std::size_t count = 0;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++count;
+    return count;
+  };
   bool stopped = false;
-  for (std::size_t clicks = 2; !stopped; ++clicks) {
-    if (vesk->standardOutput().find(": myFin start\n") != std::string::npos) break;  // passed over
-    std::this_thread::sleep_for(100ms);  // a window frame or so; nothing announces the stop
-    click();                             // to 97, "play"
-    ASSERT_TRUE(waitForCount(*vesk, ": [stageClick]", clicks)) << vesk->standardOutput();
-    const std::vector<std::string> lines = messages(vesk->standardOutput());
-    stopped = std::find(lines.rbegin(), lines.rend(), "[stageClick]STOP") <
-              std::find(lines.rbegin(), lines.rend(), "[stageClick]MOVIE");
+  for (std::size_t round = 1; seen(": myFin start\n") == 0; ++round) {
+    ASSERT_LE(round, 3u) << "the end is never reached; stdout: " << vesk->standardOutput();
+    ASSERT_TRUE(waitForCount(*vesk, ": [fSePlay]vesk[1](96)\n", round)) << vesk->standardOutput();
+    for (bool met = false; !met && seen(": myFin start\n") == 0;) {
+      std::this_thread::sleep_for(100ms);  // a window frame or so; nothing announces the stop
+      const std::size_t clicks = seen(": [stageClick]");
+      click();  // to 97, "play"
+      ASSERT_TRUE(waitForCount(*vesk, ": [stageClick]", clicks + 1)) << vesk->standardOutput();
+      const std::vector<std::string> lines = messages(vesk->standardOutput());
+      met = std::find(lines.rbegin(), lines.rend(), "[stageClick]STOP") <
+            std::find(lines.rbegin(), lines.rend(), "[stageClick]MOVIE");
+      stopped = stopped || met;
+    }
+    // On to the end, or round again to 96.
+    const auto deadline = Clock::now() + kBound;
+    while (seen(": myFin start\n") == 0 && seen(": [fSePlay]vesk[1](96)\n") == round && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);  // polling another process's output
+    }
   }
-  ASSERT_TRUE(vesk->waitForOutput(": myFin start\n", kBound)) << vesk->standardOutput();
   EXPECT_TRUE(waitForCount(*vesk, ": updateAnimation\n", 10));
   click();
   ASSERT_TRUE(vesk->waitForOutput(": [stageClick]END\n", kBound));
@@ -431,10 +446,11 @@ TEST_F(VeskShowing, TheSoundStartsAtTheFramesTheClipDataNamesAndAReplayHasItsMus
   ASSERT_EQ(effect1.size(), 2u) << "effect 1 plays once a showing";
   // Frame index k starts k tenths of a second after frame 1, give or take a window
   // frame or two; on a loaded machine the movie catches up on held-back frames, so
-  // 150 ms either way. The first sound also waits for the device to open, by as much
-  // again under load: the music only has to come before the first effect.
+  // 150 ms either way. The first sound also waits for the device to open, by some
+  // hundreds of milliseconds under load: the music only has to come before the first
+  // effect.
   constexpr double kFrameSlackMs = 150;
-  EXPECT_LT(musicStarts.front(), effect0[0] - 100);
+  EXPECT_LT(musicStarts.front(), effect0[0]);
   EXPECT_NEAR(effect1[0] - effect0[0], 200, kFrameSlackMs);
   EXPECT_NEAR(effect1[1] - effect0[1], 200, kFrameSlackMs);
   // The replay has its music: it sounds from its frame 1 (300 ms before its first
