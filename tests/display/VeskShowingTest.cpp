@@ -381,11 +381,19 @@ TEST_F(VeskShowing, TheShippedMoviePlaysFromACopyOfAssets) {
   for (std::size_t round = 1; seen(": myFin start\n") == 0; ++round) {
     ASSERT_LE(round, 3u) << "the end is never reached; stdout: " << vesk->standardOutput();
     ASSERT_TRUE(waitForCount(*vesk, ": [fSePlay]vesk[1](96)\n", round)) << vesk->standardOutput();
+    // A click whose press and release land on different objects (the start button
+    // shown between them) is no click: it is made again.
+    const auto clicking = Clock::now() + kBound;
     for (bool met = false; !met && seen(": myFin start\n") == 0;) {
+      ASSERT_LT(Clock::now(), clicking) << "no click met the stop; stdout: " << vesk->standardOutput();
       std::this_thread::sleep_for(100ms);  // a window frame or so; nothing announces the stop
       const std::size_t clicks = seen(": [stageClick]");
       click();  // to 97, "play"
-      ASSERT_TRUE(waitForCount(*vesk, ": [stageClick]", clicks + 1)) << vesk->standardOutput();
+      const auto taken = Clock::now() + 2s;
+      while (seen(": [stageClick]") == clicks && Clock::now() < taken) {
+        std::this_thread::sleep_for(10ms);  // polling another process's output
+      }
+      if (seen(": [stageClick]") == clicks) continue;
       const std::vector<std::string> lines = messages(vesk->standardOutput());
       met = std::find(lines.rbegin(), lines.rend(), "[stageClick]STOP") <
             std::find(lines.rbegin(), lines.rend(), "[stageClick]MOVIE");
