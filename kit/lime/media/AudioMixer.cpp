@@ -377,7 +377,16 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
     return 0;
   }
   if (!buffer->isStreamed() && buffer->frames() == 0) return 0;
-  ensureBackend();
+  // The device opens on the first play, but its output starts only once this voice
+  // is in (or the play has failed): started at once it would queue a period of
+  // silence ahead of the first sound, which then lagged behind every later one.
+  struct StartOnLeaving {
+    AudioMixer& mixer;
+    std::shared_ptr<_internal::backend::AudioBackend> backend;
+    ~StartOnLeaving() {
+      if (backend) mixer.attach(std::move(backend));
+    }
+  } opening{*this, backend() ? nullptr : _internal::backend::makeAudioBackend()};
   if (playing() >= kMaxVoices) return 0;
 
   auto voice = std::make_unique<Voice>();
@@ -413,8 +422,8 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
 
   std::lock_guard lock(mutex_);
   if (voices_.size() >= kMaxVoices) return 0;
-  voice->step =
-      std::uint64_t(std::llround(std::ldexp(double(buffer->sampleRate) / double(sampleRate_), kFractionBits)));
+  const int rate = opening.backend ? opening.backend->sampleRate() : sampleRate_;
+  voice->step = std::uint64_t(std::llround(std::ldexp(double(buffer->sampleRate) / double(rate), kFractionBits)));
   voice->id = ++lastId_;
   voices_.push_back(std::move(voice));
   hookClock();
@@ -504,12 +513,18 @@ void AudioMixer::setBackend(std::shared_ptr<_internal::backend::AudioBackend> ba
     unhookClock();
   }
   if (!backend) return;
+  attach(std::move(backend));
+}
+
+void AudioMixer::attach(std::shared_ptr<_internal::backend::AudioBackend> backend) {
   {
     std::lock_guard lock(mutex_);
     sampleRate_ = backend->sampleRate();
     backend_ = backend;
   }
   backend->start(*this);
+  std::lock_guard lock(mutex_);
+  if (!voices_.empty()) hookClock();
 }
 
 std::shared_ptr<_internal::backend::AudioBackend> AudioMixer::backend() const {
@@ -520,11 +535,6 @@ std::shared_ptr<_internal::backend::AudioBackend> AudioMixer::backend() const {
 int AudioMixer::sampleRate() const {
   std::lock_guard lock(mutex_);
   return sampleRate_;
-}
-
-void AudioMixer::ensureBackend() {
-  if (backend()) return;
-  setBackend(_internal::backend::makeAudioBackend());
 }
 
 void AudioMixer::hookClock() {

@@ -90,7 +90,8 @@ class AudioMixer {
     std::weak_ptr<void> alive;
   };
 
-  void ensureBackend();
+  // Takes a backend that no sound plays on yet and starts it.
+  void attach(std::shared_ptr<_internal::backend::AudioBackend> backend);
   void hookClock();
   void unhookClock();
 

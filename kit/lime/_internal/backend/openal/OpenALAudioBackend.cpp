@@ -8,11 +8,24 @@
 namespace lime::_internal::backend::openal {
 namespace {
 constexpr int kRate = 44100;
-// The device mixes in 10 ms periods, and about one period waits queued ahead of
-// it: a new sound reaches the device within about 10 ms, and a feeder that wakes
+// The device is asked for 10 ms periods, and about one period waits queued ahead
+// of it: a new sound reaches the device within about 10 ms, and a feeder that wakes
 // every few milliseconds refills the queue before the next period takes it.
 constexpr int kPeriodsPerSecond = 100;
-constexpr std::size_t kFramesAhead = 448;
+// Beyond a whole period of the device, a few feeder wakes' worth.
+constexpr std::size_t kFramesBeyondPeriod = 256;
+
+// A device may keep periods of its own (OpenAL Soft's wave writer mixes 1024
+// frames at a time whatever it is asked): each one takes a whole period from the
+// queue at once, so less queued runs the source dry in every period and plays the
+// music at a fraction of its speed, cut by gaps.
+std::size_t framesAheadOf(ALCdevice* device, int rate) {
+  ALCint refresh = kPeriodsPerSecond;
+  alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+  if (refresh <= 0) refresh = kPeriodsPerSecond;
+  const auto period = std::size_t((rate + refresh - 1) / refresh);
+  return period + kFramesBeyondPeriod;
+}
 }  // namespace
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
@@ -23,11 +36,13 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open() {
   if (!output->ready()) return nullptr;
   ALCint rate = kRate;
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(output), rate > 0 ? rate : kRate));
+  if (rate <= 0) rate = kRate;
+  const std::size_t ahead = framesAheadOf(device, rate);
+  return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(output), rate, ahead));
 }
 
-OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate)
-    : output_(std::move(output)), sampleRate_(sampleRate) {}
+OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate, std::size_t framesAhead)
+    : output_(std::move(output)), sampleRate_(sampleRate), framesAhead_(framesAhead) {}
 
 OpenALAudioBackend::~OpenALAudioBackend() { stop(); }
 
@@ -40,7 +55,7 @@ void OpenALAudioBackend::start(media::AudioMixer& mixer) {
   if (running_.exchange(true)) return;
   feeder_ = std::thread([this, &mixer] {
     while (running_.load()) {
-      output_->fill(mixer, kFramesAhead);
+      output_->fill(mixer, framesAhead_);
       // A device thread paces itself by the queue it feeds, not by the kit's clock.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -3,6 +3,7 @@
 // own that keeps a short queue of mixed blocks ahead of the speakers.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 
@@ -24,10 +25,11 @@ class OpenALAudioBackend final : public AudioBackend {
   void stop() override;
 
  private:
-  OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate);
+  OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate, std::size_t framesAhead);
 
   std::unique_ptr<OpenALOutput> output_;
   int sampleRate_;
+  std::size_t framesAhead_;  // kept queued ahead of the device
   std::thread feeder_;
   std::atomic<bool> running_{false};
 };
