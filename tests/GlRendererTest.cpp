@@ -555,6 +555,41 @@ TEST(GlRendererTest, TheRasterCacheReusesMovedShapesAndKeepsToItsCap) {
   cache->setCapBytes(openfl::_internal::renderer::gl::GlRasterCache::kDefaultCapBytes);
 }
 
+// A text field is rasterised again after each change to what it lays out, and its
+// picture is reused while nothing changes.
+TEST(GlRendererTest, TextIsDrawnAnewAfterEachChangeAndReusedOtherwise) {
+  auto field = std::make_shared<openfl::text::TextField>();
+  field->setWidth(120);
+  field->setHeight(30);
+  field->setText("left");
+  Sprite root;
+  root.addChild(field);
+  auto inkLeft = [](const test::Picture& p) {
+    for (int x = 0; x < p.width; ++x) {
+      for (int y = 0; y < p.height; ++y) {
+        if ((p.at(x, y) & 0xFFFFFF) != 0xFFFFFF) return x;
+      }
+    }
+    return -1;
+  };
+  const int before = inkLeft(draw(root, 130, 40));
+  ASSERT_GE(before, 0) << "no ink";
+  auto* cache = offscreen().renderer().rasters();
+  ASSERT_NE(cache, nullptr);
+  const auto misses = cache->misses();
+  draw(root, 130, 40);
+  EXPECT_EQ(cache->misses(), misses) << "an unchanged field is rasterised again";
+
+  field->setText("    left");  // same words, pushed right
+  EXPECT_GT(inkLeft(draw(root, 130, 40)), before + 5);
+  field->setTextOffset(0, 0);
+  field->setText("left");
+  EXPECT_EQ(inkLeft(draw(root, 130, 40)), before);
+  field->setWidth(60);
+  draw(root, 130, 40);
+  EXPECT_EQ(cache->misses(), misses + 3) << "each change rasterises once";
+}
+
 // Input that is too large or broken draws something sensible or nothing, without a
 // GL error (checked by every draw) and in bounded time.
 TEST(GlRendererTest, BadInputDrawsSomethingSensibleOrNothing) {

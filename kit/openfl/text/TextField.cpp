@@ -1,6 +1,7 @@
 #include "openfl/text/TextField.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "openfl/events/Event.h"
 #include "openfl/text/HtmlText.h"
@@ -135,6 +136,16 @@ const TextLayout& TextField::layout() const {
   layout_.update(shown, defaultTextFormat_, ranges, frame);
   layoutStale_ = false;
   return layout_;
+}
+
+namespace {
+std::atomic<std::uint64_t> lastVersion{0};
+}  // namespace
+
+void TextField::invalidate() {
+  layoutStale_ = true;
+  version_ = ++lastVersion;
+  display::DisplayRevision::changed();
 }
 
 void TextField::setType(TextFieldType type) {

@@ -111,16 +111,18 @@ class TextField : public display::InteractiveObject {
   geom::Rectangle ownBounds() const override;
   bool hitTestOwn(double localX, double localY, bool shape) const override;
 
+  // A number unique in the process that moves with every change to what the field
+  // lays out (text, formats, size, scroll, wrapping, password): renderers key
+  // their pictures on it instead of reading the text back each frame.
+  std::uint64_t version() const { return version_; }
+
  private:
   // Replaces [begin, end) with characters in `format`; the caret goes after them.
   void replace(std::size_t begin, std::size_t end, std::u32string_view characters, const TextFormat& format);
   void moveCaret(std::size_t index, bool extend);
   // Tells listeners that the user changed the text.
   void changed();
-  void invalidate() {
-    layoutStale_ = true;
-    display::DisplayRevision::changed();
-  }
+  void invalidate();
 
   std::u32string characters_;
   std::vector<TextFormat> formats_;  // one per character
@@ -137,6 +139,7 @@ class TextField : public display::InteractiveObject {
 
   mutable TextLayout layout_;
   mutable bool layoutStale_ = true;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace openfl::text

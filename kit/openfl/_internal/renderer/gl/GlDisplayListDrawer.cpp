@@ -34,16 +34,11 @@ void combine(std::uint64_t& seed, std::uint64_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
 
-// What a text field shows, as one number.
+// What a text field shows, as one number: its layout's version and the plain
+// fields drawn around it.
 std::uint64_t textFingerprint(const text::TextField& field) {
-  std::uint64_t seed = std::hash<std::string>()(field.htmlText());
-  const geom::Rectangle box = cairo::CairoTextField::box(field);
-  combine(seed, std::hash<double>()(box.width));
-  combine(seed, std::hash<double>()(box.height));
-  combine(seed, std::hash<double>()(field.textOffset().x));
-  combine(seed, std::hash<double>()(field.textOffset().y));
-  combine(seed, (field.background ? 1u : 0u) | (field.border ? 2u : 0u) | (field.displayAsPassword() ? 4u : 0u) |
-                    (field.multiline() ? 8u : 0u) | (field.wordWrap() ? 16u : 0u));
+  std::uint64_t seed = field.version();
+  combine(seed, (field.background ? 1u : 0u) | (field.border ? 2u : 0u));
   combine(seed, (std::uint64_t(field.backgroundColor) << 32) | field.borderColor);
   return seed;
 }
