@@ -40,6 +40,7 @@ using openfl::display::FrameLabel;
 using openfl::display::MovieClip;
 using openfl::display::Shape;
 using openfl::display::Sprite;
+using openfl::display::Stage;
 using openfl::events::Event;
 
 std::shared_ptr<Shape> box(std::uint32_t colour, double x, double y, double w, double h) {
@@ -159,12 +160,15 @@ TEST_F(StageRedraw, EachChangeDrawsExactlyOneFrameAndSettingAnEqualValueNone) {
   }
   frame();
   ASSERT_EQ(stage->framesDrawn(), 1u);
+  frames(Stage::kSettleFrames);  // the window has just shown: drawn again, to be sure
+  ASSERT_EQ(stage->framesDrawn(), 1u + Stage::kSettleFrames);
 
   struct Case {
     const char* name;
     std::function<void()> change;
-    int drawn;  // frames drawn by the change
+    int drawn;  // frames drawn by the change, the window's own events drawing again a few times
   };
+  constexpr int kWindowEvent = -1;
   const std::vector<Case> cases = {
       {"x", [&] { shape->setX(5); }, 1},
       {"the same x", [&] { shape->setX(5); }, 0},
@@ -199,8 +203,8 @@ TEST_F(StageRedraw, EachChangeDrawsExactlyOneFrameAndSettingAnEqualValueNone) {
       {"timeline step", [&] { clip->nextFrame(); }, 1},
       {"goto the frame it stands on", [&] { clip->gotoAndStop(clip->currentFrame()); }, 0},
       {"stage colour", [&] { stage->setColor(0x000000); }, 1},
-      {"resize", [&] { resize(640, 480); }, 1},
-      {"expose", [&] { send(windowEvent(PlatformEvent::Type::WindowExpose, 0)); }, 1},
+      {"resize", [&] { resize(640, 480); }, kWindowEvent},
+      {"expose", [&] { send(windowEvent(PlatformEvent::Type::WindowExpose, 0)); }, kWindowEvent},
       {"nothing", [] {}, 0},
   };
   for (const auto& c : cases) {
@@ -209,10 +213,12 @@ TEST_F(StageRedraw, EachChangeDrawsExactlyOneFrameAndSettingAnEqualValueNone) {
     int presented = record->frames;
     c.change();
     frame();
-    EXPECT_EQ(stage->framesDrawn() - before, std::uint64_t(c.drawn));
-    EXPECT_EQ(record->frames - presented, c.drawn);
-    frames(2);
-    EXPECT_EQ(stage->framesDrawn() - before, std::uint64_t(c.drawn)) << "drawn again with nothing new";
+    const int first = c.drawn == kWindowEvent ? 1 : c.drawn;
+    const int all = c.drawn == kWindowEvent ? 1 + Stage::kSettleFrames : c.drawn;
+    EXPECT_EQ(stage->framesDrawn() - before, std::uint64_t(first));
+    EXPECT_EQ(record->frames - presented, first);
+    frames(Stage::kSettleFrames + 2);
+    EXPECT_EQ(stage->framesDrawn() - before, std::uint64_t(all)) << "drawn again with nothing new";
   }
   EXPECT_EQ(picture->width(), 640) << "the resize reached the picture";
   EXPECT_EQ(rgb(600, 400), 0x000000u) << "the new colour reached the picture";
@@ -224,7 +230,7 @@ TEST_F(StageRedraw, AButtonDrawsWhenItsShownStateChanges) {
   auto over = box(0xFF0000, 0, 0, 50, 50);
   auto button = std::make_shared<openfl::display::SimpleButton>(up, over, nullptr, box(0, 0, 0, 50, 50));
   openfl::Lib::current->addChild(button);
-  frame();
+  frames(1 + Stage::kSettleFrames);
   std::uint64_t before = stage->framesDrawn();
   PlatformEvent move;
   move.type = PlatformEvent::Type::MouseMove;
@@ -267,7 +273,7 @@ TEST_F(StageRedraw, ThePreloaderBarShowsOnTheBackgroundAndEachReportDrawsItOnce)
   open();
   stage->setColor(0x202020);
   openfl::display::Preloader preloader;
-  frame();
+  frames(1 + Stage::kSettleFrames);
   const auto& bar = *preloader.display();
   const int left = int(bar.x()), top = int(bar.y());
   ASSERT_EQ(left, 300);

@@ -51,13 +51,20 @@ class VeskOnXvfb : public ::testing::Test {
     // The white background shows where the scene draws nothing (the bottom-right
     // corner of the loading screen at rest), and the scene draws.
     bool drawn = false;
+    XClient::Picture picture;
     while (!drawn && std::chrono::steady_clock::now() < deadline) {
-      const auto picture = client_->capture(*window);
+      picture = client_->capture(*window);
       drawn = picture.at(picture.width - 1, picture.height - 1) == 0xFFFFFF &&
               std::any_of(picture.pixels.begin(), picture.pixels.end(), [](auto pixel) { return pixel != 0xFFFFFF; });
       if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(drawn) << "the window shows no scene on its white background";
+    EXPECT_TRUE(drawn) << "the window shows no scene on its white background: the corner is " << std::hex
+                       << picture.at(picture.width - 1, picture.height - 1) << std::dec << ", "
+                       << std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                                        [](auto pixel) { return pixel != 0xFFFFFF; })
+                       << " pixels are not white; stdout:\n"
+                       << vesk.standardOutput() << "\nstderr:\n"
+                       << vesk.standardError();
 
     client_->requestClose(*window);
     auto status = vesk.waitForExit(kBound);

@@ -121,7 +121,7 @@ void Stage::hookWindow(Window& window) {
   updateHandle_ = window.application().onUpdate.add([this](int deltaTime) { update(deltaTime); });
   renderHandle_ = window.onRender.add([this](lime::ui::RenderContext& context) { render(context); });
   // The window system threw the picture away (uncovered, restored): draw it again.
-  exposeHandle_ = window.onExpose.add([this] { pictureLost_ = true; });
+  exposeHandle_ = window.onExpose.add([this] { loseThePicture(); });
   mouseMoveHandle_ = window.onMouseMove.add([this](double x, double y) { onMouseMove(x, y); });
   mouseDownHandle_ = window.onMouseDown.add([this](double x, double y, int button) {
     if (button == 0) onMouseButton(x, y, Press::DOWN);
@@ -132,12 +132,17 @@ void Stage::hookWindow(Window& window) {
   keyDownHandle_ = window.onKeyDown.add([this](int keyCode, int modifier) { onKeyDown(keyCode, modifier); });
   textInputHandle_ = window.onTextInput.add([this](const std::string& text) { onTextInput(text); });
   resizeHandle_ = window.onResize.add([this](int, int) {
-    pictureLost_ = true;
+    loseThePicture();
     guarded([this] {
       Event resize(Event::RESIZE);
       dispatchEvent(resize);
     });
   });
+}
+
+void Stage::loseThePicture() {
+  pictureLost_ = true;
+  settleFrames_ = kSettleFrames;
 }
 
 void Stage::unhookWindow() {
@@ -197,8 +202,8 @@ void Stage::update(int deltaTime) {
 }
 
 bool Stage::pictureStale(const lime::ui::RenderContext& context) const {
-  return pictureLost_ || DisplayRevision::current() != drawnRevision_ || context.width != drawnWidth_ ||
-         context.height != drawnHeight_ || color() != drawnColor_;
+  return pictureLost_ || settleFrames_ > 0 || DisplayRevision::current() != drawnRevision_ ||
+         context.width != drawnWidth_ || context.height != drawnHeight_ || color() != drawnColor_;
 }
 
 void Stage::render(lime::ui::RenderContext& context) {
@@ -217,6 +222,7 @@ void Stage::render(lime::ui::RenderContext& context) {
   renderer.endFrame();
   context.drew = true;
   ++framesDrawn_;
+  if (!pictureLost_ && settleFrames_ > 0) --settleFrames_;
   pictureLost_ = false;
   drawnRevision_ = revision;
   drawnWidth_ = context.width;

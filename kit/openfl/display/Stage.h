@@ -55,6 +55,9 @@ class Stage : public DisplayObjectContainer {
   std::uint64_t frames() const { return frames_; }
   // Frames drawn so far: those in which something had changed.
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // Frames drawn again after the window shows, is exposed or resized, beyond the one
+  // that shows the new state.
+  static constexpr int kSettleFrames = 2;
 
   // Where uncaught errors are announced, shared with the root clip.
   const std::shared_ptr<events::UncaughtErrorEvents> __uncaughtErrorEvents =
@@ -80,6 +83,8 @@ class Stage : public DisplayObjectContainer {
 
   void hookWindow(Window& window);
   void unhookWindow();
+  // The window system threw the picture away or is changing it: draw it again, a few times.
+  void loseThePicture();
   void runFrame(int deltaTime);
   // Runs the work; with an "uncaughtError" listener, an error in it goes to __handleError.
   template <typename Work>
@@ -113,6 +118,11 @@ class Stage : public DisplayObjectContainer {
   std::uint64_t framesDrawn_ = 0;
   // What the picture on screen shows; none before the first draw.
   bool pictureLost_ = true;
+  // Frames still to be drawn after the window first shows, was exposed or resized,
+  // whether or not anything changed: a window system busy mapping or resizing the
+  // window may drop a picture swapped meanwhile, and a still scene would otherwise
+  // never show again.
+  int settleFrames_ = kSettleFrames;
   std::uint64_t drawnRevision_ = 0;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
