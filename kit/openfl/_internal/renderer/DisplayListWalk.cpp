@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "openfl/_internal/renderer/PixelSnap.h"
 #include "openfl/_internal/renderer/Scale9Graphics.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
@@ -260,7 +261,11 @@ void DisplayListWalk::drawOwn(const DisplayObject& object, const DrawState& stat
   } else if (auto* sprite = dynamic_cast<const display::Sprite*>(&object)) {
     drawer_.drawGraphics(sprite->graphics(), state);
   } else if (auto* bitmap = dynamic_cast<const display::Bitmap*>(&object)) {
-    if (bitmap->bitmapData) drawer_.drawBitmap(*bitmap, state);
+    if (bitmap->bitmapData) {
+      DrawState snapped = state;
+      snapped.matrix = PixelSnap::apply(bitmap->pixelSnapping, state.matrix);
+      drawer_.drawBitmap(*bitmap, snapped);
+    }
   } else if (auto* field = dynamic_cast<const text::TextField*>(&object)) {
     drawer_.drawTextField(*field, state);
   } else if (auto* staticText = dynamic_cast<const text::StaticText*>(&object)) {

@@ -126,8 +126,8 @@ double GlDisplayListDrawer::lineMargin(const display::Graphics& graphics, const 
 }
 
 void GlDisplayListDrawer::drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered,
-                                           const geom::ColorTransform& color) {
-  resources_.programs.drawQuad(quad, width_, height_, color);
+                                           const geom::ColorTransform& color, const GlPrograms::Edges* edges) {
+  resources_.programs.drawQuad(quad, width_, height_, color, edges);
   levels_.back().drawn.unite(covered);
 }
 
@@ -225,16 +225,30 @@ void GlDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const DrawSt
   const double w = bitmap.bitmapData->width(), h = bitmap.bitmapData->height();
   const PixelRect covered = coverage(geom::Rectangle(0, 0, w, h), m, 1);
   if (covered.empty()) return;
+  // Target pixels one picture unit spans across the left and right edges, and across
+  // the top and bottom ones. The quad reaches a target pixel past each edge so the
+  // pixels the edges cut in part are drawn too; the shader weighs them by what the
+  // picture covers, and the texture's clamped edge gives them the edge's colour.
+  const double det = std::abs(m.determinant());
+  // Past 1e30 the shader's single floats would overflow; the edge is as sharp anyway.
+  const double pixelsX = std::min(det / std::hypot(m.c, m.d), 1e30),
+               pixelsY = std::min(det / std::hypot(m.a, m.b), 1e30);
+  // Thinner than a millionth of a pixel across: nothing to see, and the reach past its
+  // edges would not fit the texture coordinates' floats.
+  if (pixelsX * w < 1e-6 || pixelsY * h < 1e-6) return;
   glActiveTexture(GL_TEXTURE0);
   if (!resources_.bitmaps.bind(bitmap.bitmapData, bitmap.smoothing)) return;
-  auto corner = [&](double x, double y, float u, float v) {
-    return std::array<float, 4>{float(m.a * x + m.c * y + m.tx), float(m.b * x + m.d * y + m.ty), u, v};
+  const double reachX = 1 / pixelsX, reachY = 1 / pixelsY;
+  auto corner = [&](double x, double y) {
+    return std::array<float, 4>{float(m.a * x + m.c * y + m.tx), float(m.b * x + m.d * y + m.ty), float(x / w),
+                                float(y / h)};
   };
   GlPrograms::Quad quad;
-  const std::array<float, 4> corners[4] = {corner(0, 0, 0, 0), corner(w, 0, 1, 0), corner(0, h, 0, 1),
-                                           corner(w, h, 1, 1)};
+  const std::array<float, 4> corners[4] = {corner(-reachX, -reachY), corner(w + reachX, -reachY),
+                                           corner(-reachX, h + reachY), corner(w + reachX, h + reachY)};
   for (int i = 0; i < 4; ++i) std::copy(corners[i].begin(), corners[i].end(), quad.corners[i]);
-  drawTexturedQuad(quad, covered, state.colorTransform);
+  const GlPrograms::Edges edges{float(w), float(h), float(pixelsX), float(pixelsY)};
+  drawTexturedQuad(quad, covered, state.colorTransform, &edges);
 }
 
 void GlDisplayListDrawer::beginLayer(display::BlendMode, bool) {

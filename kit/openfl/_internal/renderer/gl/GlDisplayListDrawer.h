@@ -85,7 +85,8 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   template <typename Paint>
   void drawRaster(GlRasterCache::Key key, const geom::Rectangle& local, double margin, const DrawState& state,
                   Paint&& paint);
-  void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color);
+  void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color,
+                        const GlPrograms::Edges* edges = nullptr);
   void bindTop();
   // The group's drawings (in `level`) within its bounds, filtered.
   std::unique_ptr<GlFilterSurface> finishGroup(const Level& level, const FilterGroup& group);

@@ -28,6 +28,10 @@ uniform sampler2D picture;
 uniform vec4 multiplier;
 uniform vec4 offset;
 uniform bool transformed;
+uniform bool edged;
+// xy: the rectangle's size on texCoord's scale; zw: target pixels a unit across its
+// x and y edges.
+uniform vec4 edges;
 out vec4 color;
 void main() {
   vec4 c = texture(picture, texCoord);
@@ -37,6 +41,16 @@ void main() {
     float a = clamp(c.a * multiplier.a + offset.a, 0.0, 1.0);
     vec3 rgb = clamp(c.rgb / c.a * multiplier.rgb + offset.rgb, 0.0, 1.0);
     c = vec4(rgb * a, a);
+  }
+  if (edged) {
+    // The share of a pixel-wide box across each pair of edges that lies between
+    // them, from the pixel centre's distances to both (in target pixels).
+    vec2 p = texCoord * edges.xy;
+    vec2 near = p * edges.zw + 0.5;
+    vec2 far = (edges.xy - p) * edges.zw + 0.5;
+    vec2 cover = clamp(min(near, 1.0) + min(far, 1.0) - 1.0, 0.0, 1.0);
+    // Premultiplied: weighing all four channels fades without darkening.
+    c *= cover.x * cover.y;
   }
   color = c;
 }
@@ -95,6 +109,8 @@ GlPrograms::GlPrograms() {
   quadMultiplier_ = glGetUniformLocation(quadProgram_, "multiplier");
   quadOffset_ = glGetUniformLocation(quadProgram_, "offset");
   quadTransformed_ = glGetUniformLocation(quadProgram_, "transformed");
+  quadEdged_ = glGetUniformLocation(quadProgram_, "edged");
+  quadEdges_ = glGetUniformLocation(quadProgram_, "edges");
   glUseProgram(quadProgram_);
   glUniform1i(glGetUniformLocation(quadProgram_, "picture"), 0);
 
@@ -125,7 +141,7 @@ void GlPrograms::upload(GLint location, const Quad& quad) {
 }
 
 void GlPrograms::drawQuad(const Quad& quad, int targetWidth, int targetHeight,
-                          const geom::ColorTransform& colorTransform) {
+                          const geom::ColorTransform& colorTransform, const Edges* edges) {
   glUseProgram(quadProgram_);
   glUniform2f(quadTargetSize_, float(targetWidth), float(targetHeight));
   const bool transformed = !colorTransform.isIdentity();
@@ -136,6 +152,8 @@ void GlPrograms::drawQuad(const Quad& quad, int targetWidth, int targetHeight,
     glUniform4f(quadOffset_, float(colorTransform.redOffset / 255), float(colorTransform.greenOffset / 255),
                 float(colorTransform.blueOffset / 255), float(colorTransform.alphaOffset / 255));
   }
+  glUniform1i(quadEdged_, edges ? 1 : 0);
+  if (edges) glUniform4f(quadEdges_, edges->width, edges->height, edges->pixelsX, edges->pixelsY);
   upload(quadCorners_, quad);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

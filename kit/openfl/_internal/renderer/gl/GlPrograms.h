@@ -24,9 +24,21 @@ class GlPrograms {
     float corners[4][4];
   };
 
+  // A picture's rectangle, 0..width x 0..height on its texture's u, v scaled by that
+  // size, whose edges are antialiased: each pixel is weighed by how much of it the
+  // rectangle covers across its edges. `pixelsX` is how many target pixels one unit
+  // of the picture's x spans across its left and right edges; `pixelsY` likewise for
+  // the top and bottom edges.
+  struct Edges {
+    float width = 0, height = 0;
+    float pixelsX = 0, pixelsY = 0;
+  };
+
   // Draws `texture` (premultiplied, bound to unit 0 by the caller's sampler state)
-  // over the quad with premultiplied "over" blending.
-  void drawQuad(const Quad& quad, int targetWidth, int targetHeight, const geom::ColorTransform& colorTransform);
+  // over the quad with premultiplied "over" blending; with `edges`, only what lies
+  // within them shows, with smooth edges (the quad may reach past them).
+  void drawQuad(const Quad& quad, int targetWidth, int targetHeight, const geom::ColorTransform& colorTransform,
+                const Edges* edges = nullptr);
 
   // Writes, over the target's pixels within (x, y, width, height) (top-left origin),
   // the layer (unit 0) blended with `mode` onto the backdrop (unit 1, a copy of
@@ -49,6 +61,8 @@ class GlPrograms {
   GLint quadMultiplier_ = -1;
   GLint quadOffset_ = -1;
   GLint quadTransformed_ = -1;
+  GLint quadEdged_ = -1;
+  GLint quadEdges_ = -1;
   GLuint compositeProgram_ = 0;
   GLint compositeCorners_ = -1;
   GLint compositeTargetSize_ = -1;
