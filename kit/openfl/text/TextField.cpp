@@ -12,19 +12,20 @@ namespace openfl::text {
 
 namespace {
 
-// "\r\n" and "\r" break lines as '\n' does.
+// "\r\n" and "\r" break lines as '\n' does; folded in place.
 std::u32string withLineBreaks(std::u32string characters) {
-  std::u32string out;
-  out.reserve(characters.size());
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (characters[i] == U'\r') {
-      if (i + 1 < characters.size() && characters[i + 1] == U'\n') continue;
-      out.push_back(U'\n');
-    } else {
-      out.push_back(characters[i]);
+  std::size_t from = characters.find(U'\r');
+  if (from == std::u32string::npos) return characters;
+  std::size_t to = from;
+  for (; from < characters.size(); ++from) {
+    if (characters[from] != U'\r') {
+      characters[to++] = characters[from];
+    } else if (from + 1 >= characters.size() || characters[from + 1] != U'\n') {
+      characters[to++] = U'\n';
     }
   }
-  return out;
+  characters.resize(to);
+  return characters;
 }
 
 constexpr char32_t kPasswordCharacter = U'*';
@@ -126,7 +127,9 @@ const TextLayout& TextField::layout() const {
       if (c != U'\n') c = kPasswordCharacter;
     layout_.update(shown, defaultTextFormat_, formats_.runs(), frame);
   } else {
-    layout_.update(characters_, defaultTextFormat_, formats_.runs(), frame);
+    // Every change to the characters marks the layout stale, so it is laid out
+    // again before it is read: it may borrow them.
+    layout_.updateBorrowed(characters_, defaultTextFormat_, formats_.runs(), frame);
   }
   layoutStale_ = false;
   return layout_;

@@ -158,7 +158,15 @@ TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
 void TextLayout::update(std::u32string_view text, const TextFormat& base, const std::vector<TextFormatRange>& formats,
                         const Frame& frame) {
-  text_.assign(text);
+  auto copy = std::make_unique<std::u32string>(text);
+  updateBorrowed(*copy, base, formats, frame);
+  ownText_ = std::move(copy);
+}
+
+void TextLayout::updateBorrowed(std::u32string_view text, const TextFormat& base,
+                                const std::vector<TextFormatRange>& formats, const Frame& frame) {
+  ownText_.reset();
+  text_ = text;
   base_ = base;
   segments_ = segmentsOf(formats, text.size());
   frame_ = frame;

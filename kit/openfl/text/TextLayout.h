@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ class TextLayout {
   // until asked for.
   void update(std::u32string_view text, const TextFormat& base, const std::vector<TextFormatRange>& formats,
               const Frame& frame);
+  // The same without a copy of `text`, which the caller keeps alive and unchanged
+  // until the next update: a field's own text of megabytes is not copied again.
+  void updateBorrowed(std::u32string_view text, const TextFormat& base, const std::vector<TextFormatRange>& formats,
+                      const Frame& frame);
 
   // Every line, the whole text laid out.
   const std::vector<Line>& lines() const;
@@ -112,7 +117,8 @@ class TextLayout {
   std::size_t pieceOfLine(std::size_t index) const;
   std::size_t pieceOfCharacter(std::size_t index) const;
 
-  std::u32string text_;
+  std::unique_ptr<std::u32string> ownText_;  // the text when copied, kept in place across moves
+  std::u32string_view text_;
   TextFormat base_;
   // What the ranges set, over disjoint stretches of the text in order.
   std::vector<TextFormatRange> segments_;
