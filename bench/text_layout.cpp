@@ -7,13 +7,13 @@
 // against an ordinary field of 1,800 characters, and against decoding the ten
 // megabytes into the characters a field keeps (the floor of any field holding that
 // text: on a machine where first touches of memory are dear, that is most of it).
-// The process's resident memory after the frame is the counter "resident_MB";
-// measuring every line of a megabyte shows what the whole-text measures cost once
-// asked for.
+// Measuring every line of a megabyte shows what the whole-text measures cost once
+// asked for; "resident_MB" is the process's resident memory after it.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -108,9 +108,13 @@ std::shared_ptr<openfl::text::TextField> makeField(bool wrap) {
   return field;
 }
 
-// Sets the text and draws the field once, as a renderer's first frame does.
+// Sets the text and draws the field once, as a renderer's first frame does. The
+// counter "field_MB" is what the process's resident memory grew by while the drawn
+// field was alive.
 void firstFrame(benchmark::State& state, const std::string& text, bool wrap) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 400);
+  const double before = residentMegabytes();
+  double grown = 0;
   for (auto _ : state) {
     auto field = makeField(wrap);
     field->setText(text);
@@ -118,8 +122,12 @@ void firstFrame(benchmark::State& state, const std::string& text, bool wrap) {
     openfl::_internal::renderer::cairo::CairoTextField::render(*field, {}, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    state.PauseTiming();
+    grown = std::max(grown, residentMegabytes() - before);
+    field.reset();
+    state.ResumeTiming();
   }
-  state.counters["resident_MB"] = residentMegabytes();
+  state.counters["field_MB"] = grown;
   cairo_surface_destroy(surface);
 }
 
