@@ -315,6 +315,14 @@ TEST(TextLayout, AnOverlongLineThatDoesNotWrapIsShapedForItsFirstCharacters) {
   EXPECT_NEAR(layout.lines()[0].width, shaped, 0.01);
   // A caret past the shaped characters stands at the shaped end.
   EXPECT_NEAR(layout.caretAt(text.size()).x, layout.lines()[0].x + shaped, 0.01);
+
+  // A line separator still breaks a line that does not wrap, short or overlong.
+  for (const std::string& tail : {std::string("cd"), text}) {
+    TextLayout separated = laidOut("ab\u2028" + tail, {300, 200}, dejaVu(16));
+    ASSERT_EQ(separated.lineCount(), 2u);
+    EXPECT_EQ(separated.lines()[1].begin, 3u);
+    EXPECT_EQ(separated.lines()[1].end, 3 + tail.size());
+  }
 }
 
 }  // namespace

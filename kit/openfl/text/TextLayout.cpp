@@ -280,7 +280,7 @@ bool TextLayout::layOutNext() const {
     length = std::min(length * 2, lineCharacters);
   }
   bool cut = piece.end < paragraphEnd_;
-  piece.lineCount = cut && pangoLines > 1 ? pangoLines - 1 : pangoLines;
+  piece.lineCount = cut && frame_.wordWrap && pangoLines > 1 ? pangoLines - 1 : pangoLines;
   if (!cut) {
     next_ = paragraphEnd_;
   } else if (!frame_.wordWrap) {
@@ -300,7 +300,8 @@ bool TextLayout::layOutNext() const {
     Line line;
     line.begin = piece.begin + shaped.characterOfByte(pangoLine->start_index);
     line.end = piece.begin + shaped.characterOfByte(pangoLine->start_index + pangoLine->length);
-    if (!frame_.wordWrap) line.end = paragraphEnd_;
+    // An overlong line that does not wrap holds the characters it did not shape.
+    if (cut && !frame_.wordWrap && i + 1 == piece.lineCount) line.end = paragraphEnd_;
     line.width = pixels(logical.width);
     line.ascent = -pixels(logical.y);
     line.descent = pixels(logical.height + logical.y);
