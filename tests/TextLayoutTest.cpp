@@ -1,5 +1,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -214,6 +215,114 @@ TEST(TextLayout, DrawingPaintsInsideTheMeasuredLines) {
   cairo_surface_destroy(surface);
   EXPECT_GT(inkInside, 100);
   EXPECT_EQ(inkOutside, 0);
+}
+
+// Words of varied lengths, so lines break at different places.
+std::string words(std::size_t characters) {
+  static const char* const vocabulary[] = {"a",    "layout",          "of",  "text", "wraps", "at", "words", "wherever",
+                                           "they", "extraordinarily", "end", "Vesk"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < characters; ++i) {
+    text += vocabulary[(i * 7 + i / 3) % 12];
+    text += ' ';
+  }
+  text.resize(characters);
+  return text;
+}
+
+// A wrapped paragraph several pieces long breaks its lines where one Pango layout of
+// the whole paragraph does, with a bold run across a piece's end.
+TEST(TextLayout, ALongWrappedParagraphBreaksAsOneWholeLayoutDoes) {
+  const std::string text = words(3 * TextLayout::pieceCharacters + 500);
+  const std::size_t boldBegin = TextLayout::pieceCharacters - 300, boldEnd = TextLayout::pieceCharacters + 300;
+  TextFormat bold;
+  bold.bold = true;
+  struct Case {
+    const char* name;
+    double indent;
+  };
+  for (const Case& c : {Case{"no indent", 0}, Case{"indent", 30}, Case{"negative indent", -30}}) {
+    SCOPED_TRACE(c.name);
+    TextFormat format = dejaVu(16);
+    format.indent = c.indent;
+    TextLayout layout = laidOut(text, {300, 200, 0, 0, true}, format, {{boldBegin, boldEnd, bold}});
+
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    PangoLayout* whole = pango_layout_new(context);
+    pango_layout_set_text(whole, text.c_str(), int(text.size()));
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_family_new("DejaVu Sans"));
+    pango_attr_list_insert(attributes, pango_attr_size_new_absolute(16 * PANGO_SCALE));
+    PangoAttribute* weight = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+    weight->start_index = guint(boldBegin);
+    weight->end_index = guint(boldEnd);
+    pango_attr_list_insert(attributes, weight);
+    pango_layout_set_attributes(whole, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_width(whole, (300 - 4) * PANGO_SCALE);
+    pango_layout_set_wrap(whole, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_indent(whole, int(c.indent * PANGO_SCALE));
+
+    const auto& lines = layout.lines();
+    ASSERT_EQ(lines.size(), std::size_t(pango_layout_get_line_count(whole)));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      PangoLayoutLine* line = pango_layout_get_line_readonly(whole, int(i));
+      PangoRectangle logical;
+      pango_layout_line_get_extents(line, nullptr, &logical);
+      ASSERT_EQ(lines[i].begin, std::size_t(line->start_index)) << "line " << i;
+      ASSERT_EQ(lines[i].end, std::size_t(line->start_index + line->length)) << "line " << i;
+      EXPECT_NEAR(lines[i].width, double(logical.width) / PANGO_SCALE, 0.01) << "line " << i;
+      if (i > 0) EXPECT_DOUBLE_EQ(lines[i].top, lines[i - 1].top + lines[i - 1].height()) << "line " << i;
+    }
+    EXPECT_EQ(lines.back().end, text.size());
+    g_object_unref(whole);
+    g_object_unref(context);
+  }
+}
+
+// Carets and hits far into a long text agree once the Pango lines of the first
+// paragraphs were let go and are shaped again.
+TEST(TextLayout, CaretsAndHitsAgreeFarIntoALongText) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += words(std::size_t(20 + i % 50)) + "\n";
+  text += words(2 * TextLayout::pieceCharacters);
+  TextLayout layout = laidOut(text, {300, 200, 0, 0, true}, dejaVu(16));
+  const std::size_t lines = layout.lineCount();
+  for (std::size_t lineIndex : {std::size_t(3), std::size_t(300), lines - 40, std::size_t(5), lines - 1}) {
+    const TextLayout::Line line = layout.line(lineIndex);
+    const std::size_t index = line.begin + (line.end - line.begin) / 2;
+    const TextLayout::Caret caret = layout.caretAt(index);
+    EXPECT_EQ(caret.top, line.top) << lineIndex;
+    EXPECT_GT(caret.x, line.x) << lineIndex;
+    EXPECT_EQ(layout.indexAt(caret.x, caret.top + caret.height / 2), index) << lineIndex;
+  }
+}
+
+// A line that does not wrap shapes its first characters only: a line of a million
+// characters measures as far as those.
+TEST(TextLayout, AnOverlongLineThatDoesNotWrapIsShapedForItsFirstCharacters) {
+  const std::string text = words(1000000);
+  TextLayout layout = laidOut(text + "\nnext", {300, 200}, dejaVu(16));
+  ASSERT_EQ(layout.lineCount(), 2u);
+  EXPECT_EQ(layout.lines()[0].end, text.size());
+  EXPECT_EQ(layout.lines()[1].begin, text.size() + 1);
+  const double shaped = laidOut(text.substr(0, TextLayout::lineCharacters), {300, 200}, dejaVu(16)).textWidth();
+  EXPECT_NEAR(layout.lines()[0].width, shaped, 0.01);
+  // A caret past the shaped characters stands at the shaped end.
+  EXPECT_NEAR(layout.caretAt(text.size()).x, layout.lines()[0].x + shaped, 0.01);
+
+  // A line separator still breaks a line that does not wrap, short or overlong.
+  for (const std::string& tail : {std::string("cd"), text}) {
+    TextLayout separated = laidOut("ab\u2028" + tail, {300, 200}, dejaVu(16));
+    ASSERT_EQ(separated.lineCount(), 2u);
+    EXPECT_EQ(separated.lines()[1].begin, 3u);
+    EXPECT_EQ(separated.lines()[1].end, 3 + tail.size());
+  }
 }
 
 }  // namespace

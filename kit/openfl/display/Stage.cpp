@@ -351,7 +351,7 @@ void Stage::onMouseButton(double x, double y, Press press) {
       if (auto* field = inputField(target.get())) {
         focus_ = target;
         geom::Point local = field->globalToLocal({x, y});
-        std::size_t at = field->layout().indexAt(local.x, local.y);
+        std::size_t at = field->indexAtPoint(local.x, local.y);
         field->setSelection(at, at);
       } else if (inputField(focus().get())) {
         focus_.reset();

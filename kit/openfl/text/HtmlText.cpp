@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "openfl/text/TextEncoding.h"
+#include "runtime/TextScan.h"
 
 namespace openfl::text {
 
@@ -192,15 +193,23 @@ HtmlText::Parsed HtmlText::parse(std::string_view html, const TextFormat& base) 
   };
   std::vector<Open> stack{{"", base}};
   bool breakPending = false;  // a closed paragraph breaks before whatever text follows
-
+  // Characters put since the open tags last changed: they take the innermost format
+  // as one run once the tags change or the text ends.
+  std::size_t unformatted = 0;
+  auto formatPut = [&] {
+    parsed.formats.append(unformatted, stack.back().format);
+    unformatted = 0;
+  };
+  auto put = [&](char32_t c) {
+    parsed.text.push_back(c);
+    ++unformatted;
+  };
   auto emit = [&](char32_t c) {
     if (breakPending) {
       breakPending = false;
-      parsed.text.push_back(U'\n');
-      parsed.formats.push_back(stack.back().format);
+      put(U'\n');
     }
-    parsed.text.push_back(c);
-    parsed.formats.push_back(stack.back().format);
+    put(c);
   };
 
   std::size_t i = 0;
@@ -223,7 +232,10 @@ HtmlText::Parsed HtmlText::parse(std::string_view html, const TextFormat& base) 
       }
       if (tag.closing) {
         auto open = std::find_if(stack.rbegin(), stack.rend() - 1, [&](const Open& o) { return o.name == tag.name; });
-        if (open != stack.rend() - 1) stack.erase(std::prev(open.base()), stack.end());
+        if (open != stack.rend() - 1) {
+          formatPut();
+          stack.erase(std::prev(open.base()), stack.end());
+        }
         if (tag.name == "p") breakPending = true;
         continue;
       }
@@ -232,10 +244,12 @@ HtmlText::Parsed HtmlText::parse(std::string_view html, const TextFormat& base) 
       bool lineOpen = !parsed.text.empty() && parsed.text.back() != U'\n';
       if (tag.name == "p" && (breakPending || lineOpen)) {
         breakPending = false;
-        parsed.text.push_back(U'\n');
-        parsed.formats.push_back(stack.back().format);
+        put(U'\n');
       }
-      if (!selfClosing) stack.push_back({tag.name, opened(tag, stack.back().format)});
+      if (!selfClosing) {
+        formatPut();
+        stack.push_back({tag.name, opened(tag, stack.back().format)});
+      }
       continue;
     }
     if (c == '&') {
@@ -256,6 +270,7 @@ HtmlText::Parsed HtmlText::parse(std::string_view html, const TextFormat& base) 
     }
     i = next;
   }
+  formatPut();
   return parsed;
 }
 
@@ -278,7 +293,7 @@ std::string escape(std::u32string_view text) {
         out += "&quot;";
         break;
       default:
-        out += encodeUtf8(std::u32string_view(&c, 1));
+        runtime::detail::appendUtf8(out, c);
     }
   }
   return out;
@@ -292,7 +307,7 @@ std::string numberText(double value) {
 
 }  // namespace
 
-std::string HtmlText::write(std::u32string_view text, const std::vector<TextFormat>& formats) {
+std::string HtmlText::write(std::u32string_view text, const TextFormatRuns& formats) {
   std::string out;
   std::size_t begin = 0;
   TextFormat none;
@@ -303,10 +318,14 @@ std::string HtmlText::write(std::u32string_view text, const std::vector<TextForm
     out += "<P ALIGN=\"";
     out += nameOf(first.align.value_or(TextFormatAlign::LEFT));
     out += "\">";
-    for (std::size_t run = begin; run < end;) {
-      std::size_t runEnd = run + 1;
-      while (runEnd < end && runEnd < formats.size() && formats[runEnd] == formats[run]) ++runEnd;
-      const TextFormat& format = run < formats.size() ? formats[run] : none;
+    auto& runs = formats.runs();
+    auto run = std::upper_bound(runs.begin(), runs.end(), begin,
+                                [](std::size_t at, const TextFormatRange& r) { return at < r.end; });
+    for (std::size_t from = begin; from < end;) {
+      // Characters past the formats' end (none in a field) take no format.
+      bool formatted = run != runs.end();
+      std::size_t to = formatted ? std::min(end, run->end) : end;
+      const TextFormat& format = formatted ? run->format : none;
       out += "<FONT";
       if (format.font) out += " FACE=\"" + escape(decodeUtf8(*format.font)) + "\"";
       if (format.size) out += " SIZE=\"" + numberText(*format.size) + "\"";
@@ -318,12 +337,13 @@ std::string HtmlText::write(std::u32string_view text, const std::vector<TextForm
         out += "\"";
       }
       out += ">";
-      std::string inner = escape(text.substr(run, runEnd - run));
+      std::string inner = escape(text.substr(from, to - from));
       if (format.underline.value_or(false)) inner = "<U>" + inner + "</U>";
       if (format.italic.value_or(false)) inner = "<I>" + inner + "</I>";
       if (format.bold.value_or(false)) inner = "<B>" + inner + "</B>";
       out += inner + "</FONT>";
-      run = runEnd;
+      from = to;
+      if (formatted && to == run->end) ++run;
     }
     out += "</P>";
     if (end == text.size()) break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "openfl/text/TextFormat.h"
+#include "openfl/text/TextFormatRuns.h"
 
 namespace openfl::text {
 
@@ -18,7 +19,7 @@ class HtmlText {
  public:
   struct Parsed {
     std::u32string text;
-    std::vector<TextFormat> formats;  // one per character of text
+    TextFormatRuns formats;  // over the characters of text
   };
 
   // Every character's format starts from `base`, with the tags around it applied.
@@ -26,7 +27,7 @@ class HtmlText {
 
   // The text as HTML, one <P> per paragraph with its alignment and a <FONT> per run
   // with its face, size and colour, <B>, <I> and <U> inside.
-  static std::string write(std::u32string_view text, const std::vector<TextFormat>& formats);
+  static std::string write(std::u32string_view text, const TextFormatRuns& formats);
 };
 
 }  // namespace openfl::text

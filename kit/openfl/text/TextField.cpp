@@ -6,24 +6,26 @@
 #include "openfl/events/Event.h"
 #include "openfl/text/HtmlText.h"
 #include "openfl/text/TextEncoding.h"
+#include "runtime/Error.h"
 
 namespace openfl::text {
 
 namespace {
 
-// "\r\n" and "\r" break lines as '\n' does.
+// "\r\n" and "\r" break lines as '\n' does; folded in place.
 std::u32string withLineBreaks(std::u32string characters) {
-  std::u32string out;
-  out.reserve(characters.size());
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (characters[i] == U'\r') {
-      if (i + 1 < characters.size() && characters[i + 1] == U'\n') continue;
-      out.push_back(U'\n');
-    } else {
-      out.push_back(characters[i]);
+  std::size_t from = characters.find(U'\r');
+  if (from == std::u32string::npos) return characters;
+  std::size_t to = from;
+  for (; from < characters.size(); ++from) {
+    if (characters[from] != U'\r') {
+      characters[to++] = characters[from];
+    } else if (from + 1 >= characters.size() || characters[from + 1] != U'\n') {
+      characters[to++] = U'\n';
     }
   }
-  return out;
+  characters.resize(to);
+  return characters;
 }
 
 constexpr char32_t kPasswordCharacter = U'*';
@@ -73,8 +75,7 @@ void TextField::setDefaultTextFormat(const TextFormat& format) {
 void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endIndex) {
   std::size_t begin = beginIndex < 0 ? 0 : std::size_t(beginIndex);
   std::size_t end = endIndex < 0 ? (beginIndex < 0 ? characters_.size() : begin + 1) : std::size_t(endIndex);
-  end = std::min(end, characters_.size());
-  for (std::size_t i = begin; i < end; ++i) formats_[i].apply(format);
+  formats_.apply(begin, end, format);
   invalidate();
 }
 
@@ -83,9 +84,7 @@ TextFormat TextField::getTextFormat(int beginIndex, int endIndex) const {
   std::size_t end = endIndex < 0 ? (beginIndex < 0 ? characters_.size() : begin + 1) : std::size_t(endIndex);
   end = std::min(end, characters_.size());
   if (begin >= end) return defaultTextFormat_;
-  TextFormat shared = formats_[begin];
-  for (std::size_t i = begin + 1; i < end; ++i) shared.keepShared(formats_[i]);
-  return shared;
+  return formats_.shared(begin, end);
 }
 
 void TextField::setWidth(double width) {
@@ -120,20 +119,18 @@ void TextField::setDisplayAsPassword(bool password) {
 
 const TextLayout& TextField::layout() const {
   if (!layoutStale_) return layout_;
-  std::u32string shown = characters_;
-  // A password shows one mark per character; its line breaks stay breaks.
-  if (displayAsPassword_)
+  TextLayout::Frame frame{fieldWidth_, fieldHeight_, textOffset_.x, textOffset_.y, wordWrap_};
+  if (displayAsPassword_) {
+    // A password shows one mark per character; its line breaks stay breaks.
+    std::u32string shown = characters_;
     for (auto& c : shown)
       if (c != U'\n') c = kPasswordCharacter;
-  std::vector<TextFormatRange> ranges;
-  for (std::size_t i = 0; i < formats_.size();) {
-    std::size_t end = i + 1;
-    while (end < formats_.size() && formats_[end] == formats_[i]) ++end;
-    ranges.push_back({i, end, formats_[i]});
-    i = end;
+    layout_.update(shown, defaultTextFormat_, formats_.runs(), frame);
+  } else {
+    // Every change to the characters marks the layout stale, so it is laid out
+    // again before it is read: it may borrow them.
+    layout_.updateBorrowed(characters_, defaultTextFormat_, formats_.runs(), frame);
   }
-  TextLayout::Frame frame{fieldWidth_, fieldHeight_, textOffset_.x, textOffset_.y, wordWrap_};
-  layout_.update(shown, defaultTextFormat_, ranges, frame);
   layoutStale_ = false;
   return layout_;
 }
@@ -144,9 +141,79 @@ std::atomic<std::uint64_t> lastVersion{0};
 
 void TextField::invalidate() {
   layoutStale_ = true;
+  shownChanged();
+}
+
+void TextField::shownChanged() {
   version_ = ++lastVersion;
   display::DisplayRevision::changed();
 }
+
+std::string TextField::getLineText(int lineIndex) const {
+  if (lineIndex < 0 || !layout().hasLine(std::size_t(lineIndex)))
+    throw runtime::Error("The supplied index is out of bounds.");
+  TextLayout::Line line = layout().line(std::size_t(lineIndex));
+  return encodeUtf8(std::u32string_view(characters_).substr(line.begin, line.end - line.begin));
+}
+
+double TextField::lineSpace() const { return fieldHeight_ - 2 * TextLayout::gutter; }
+
+int TextField::scrollV() const {
+  if (scrollV_ <= 1) return 1;
+  const TextLayout& laidOut = layout();
+  // The lines from the one asked for on fill more than the field: the field scrolls
+  // there. Only as many lines as that takes are laid out.
+  const std::size_t first = std::size_t(scrollV_ - 1);
+  if (laidOut.hasLine(first)) {
+    const double top = laidOut.line(first).top;
+    for (std::size_t i = first; laidOut.hasLine(i); ++i) {
+      TextLayout::Line line = laidOut.line(i);
+      if (line.top + line.height() - top > lineSpace()) return scrollV_;
+    }
+  }
+  return std::min(scrollV_, maxScrollV());
+}
+
+void TextField::setScrollV(int line) {
+  line = std::max(1, line);
+  if (line == scrollV_) return;
+  scrollV_ = line;
+  shownChanged();
+}
+
+int TextField::maxScrollV() const {
+  const auto& lines = layout().lines();
+  const double bottom = lines.back().top + lines.back().height();
+  std::size_t first = lines.size() - 1;
+  while (first > 0 && bottom - lines[first - 1].top <= lineSpace()) --first;
+  return int(first) + 1;
+}
+
+int TextField::bottomScrollV() const {
+  const TextLayout& laidOut = layout();
+  const std::size_t first = std::size_t(scrollV() - 1);
+  const double top = laidOut.line(first).top;
+  std::size_t last = first;
+  while (laidOut.hasLine(last + 1)) {
+    TextLayout::Line next = laidOut.line(last + 1);
+    if (next.top + next.height() - top > lineSpace()) break;
+    ++last;
+  }
+  return int(last) + 1;
+}
+
+double TextField::scrollShift() const {
+  const std::size_t first = std::size_t(scrollV() - 1);
+  return first == 0 ? 0 : layout().line(first).top - layout().line(0).top;
+}
+
+TextLayout::Caret TextField::caretBounds() const {
+  TextLayout::Caret caret = layout().caretAt(caret_);
+  caret.top -= scrollShift();
+  return caret;
+}
+
+std::size_t TextField::indexAtPoint(double x, double y) const { return layout().indexAt(x, y + scrollShift()); }
 
 void TextField::setType(TextFieldType type) {
   if (type_ == type) return;
@@ -164,8 +231,7 @@ void TextField::replace(std::size_t begin, std::size_t end, std::u32string_view 
   begin = std::min(begin, characters_.size());
   end = std::clamp(end, begin, characters_.size());
   characters_.replace(begin, end - begin, characters);
-  formats_.erase(formats_.begin() + std::ptrdiff_t(begin), formats_.begin() + std::ptrdiff_t(end));
-  formats_.insert(formats_.begin() + std::ptrdiff_t(begin), characters.size(), format);
+  formats_.replace(begin, end, characters.size(), format);
   caret_ = anchor_ = begin + characters.size();
   invalidate();
 }
@@ -199,10 +265,13 @@ bool TextField::onKeyDown(unsigned keyCode, bool shiftKey, bool ctrlKey) {
       return true;
     case HOME:
     case END: {
-      const auto& lines = layout().lines();
-      auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return caret_ <= l.end; });
-      if (line == lines.end()) return true;
-      moveCaret(keyCode == HOME ? line->begin : line->end, shiftKey);
+      // The first line ending at or after the caret; lines below it are not laid out.
+      const TextLayout& laidOut = layout();
+      std::size_t index = 0;
+      while (laidOut.hasLine(index) && laidOut.line(index).end < caret_) ++index;
+      if (!laidOut.hasLine(index)) return true;
+      TextLayout::Line line = laidOut.line(index);
+      moveCaret(keyCode == HOME ? line.begin : line.end, shiftKey);
       return true;
     }
     case UP:
@@ -210,9 +279,8 @@ bool TextField::onKeyDown(unsigned keyCode, bool shiftKey, bool ctrlKey) {
       const TextLayout& laidOut = layout();
       auto caret = laidOut.caretAt(caret_);
       double y = keyCode == UP ? caret.top - 1 : caret.top + caret.height + 1;
-      if (keyCode == UP && y < laidOut.lines().front().top) return true;
-      const auto& last = laidOut.lines().back();
-      if (keyCode == DOWN && y >= last.top + last.height()) return true;
+      if (keyCode == UP && y < laidOut.line(0).top) return true;
+      if (keyCode == DOWN && laidOut.isBelowText(y)) return true;
       moveCaret(laidOut.indexAt(caret.x, y), shiftKey);
       return true;
     }

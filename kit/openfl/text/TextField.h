@@ -5,7 +5,9 @@
 // are '\n'; indexes count characters.
 //
 // Lines are measured with Pango through TextLayout, which a renderer also draws
-// with; the field lays its text out again only after something changed.
+// with; the field lays its text out again only after something changed, and then
+// only as far as what is drawn or asked needs (a text of megabytes draws its first
+// lines without shaping the rest).
 
 #include <cstdint>
 #include <string>
@@ -17,6 +19,7 @@
 #include "openfl/geom/Point.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"
+#include "openfl/text/TextFormatRuns.h"
 #include "openfl/text/TextLayout.h"
 
 namespace openfl::text {
@@ -69,9 +72,21 @@ class TextField : public display::InteractiveObject {
   geom::Point textOffset() const { return textOffset_; }
   void setTextOffset(double x, double y);
 
+  // These measure the whole text.
   double textWidth() const { return layout().textWidth(); }
   double textHeight() const { return layout().textHeight(); }
-  int numLines() const { return int(layout().lines().size()); }
+  int numLines() const { return int(layout().lineCount()); }
+  // The text of line `lineIndex` (from 0), without its line break; an index past the
+  // last line raises "The supplied index is out of bounds.".
+  std::string getLineText(int lineIndex) const;
+
+  // Scrolling by lines, counted from 1: the line shown at the top, the last line
+  // shown whole (at least the top one), and the top line that shows the text's end.
+  // A scroll asked past maxScrollV shows maxScrollV.
+  int scrollV() const;
+  void setScrollV(int line);
+  int bottomScrollV() const;
+  int maxScrollV() const;
   // The laid-out text as it shows (password characters included), for drawing.
   const TextLayout& layout() const;
 
@@ -99,7 +114,9 @@ class TextField : public display::InteractiveObject {
   std::size_t selectionEndIndex() const { return std::max(anchor_, caret_); }
   void setSelection(std::size_t beginIndex, std::size_t endIndex);
   // Where the caret shows, in the field's space.
-  TextLayout::Caret caretBounds() const { return layout().caretAt(caret_); }
+  TextLayout::Caret caretBounds() const;
+  // The character boundary nearest a point in the field's space, scrolling counted.
+  std::size_t indexAtPoint(double x, double y) const;
 
   // Keyboard editing of an input field: arrows, Home and End move the caret (with
   // shift, the selection's end), Backspace and Delete remove, Enter breaks the line
@@ -123,9 +140,15 @@ class TextField : public display::InteractiveObject {
   // Tells listeners that the user changed the text.
   void changed();
   void invalidate();
+  // Tells renderers that what the field shows changed.
+  void shownChanged();
+  // How far the lines are moved up by the scroll.
+  double scrollShift() const;
+  // The height lines show in: the box inside the gutter.
+  double lineSpace() const;
 
   std::u32string characters_;
-  std::vector<TextFormat> formats_;  // one per character
+  TextFormatRuns formats_;
   TextFormat defaultTextFormat_ = TextFormat::defaults();
   double fieldWidth_ = 100;
   double fieldHeight_ = 100;
@@ -136,6 +159,7 @@ class TextField : public display::InteractiveObject {
   TextFieldType type_ = TextFieldType::DYNAMIC;
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
+  int scrollV_ = 1;  // as asked; shown clamped to maxScrollV
 
   mutable TextLayout layout_;
   mutable bool layoutStale_ = true;

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
-#include "openfl/text/TextEncoding.h"
+#include "runtime/TextScan.h"
 
 namespace openfl::text {
 
@@ -15,6 +16,11 @@ struct GObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+// Pango's lines are kept for this many pieces and characters at most; past that the
+// earliest kept are let go, to be shaped again if asked for.
+constexpr std::size_t kHeldPieces = 256;
+constexpr std::size_t kHeldCharacters = std::size_t(1) << 17;
 
 // The kit's generic names as fontconfig's.
 std::string familyOf(const std::string& font) {
@@ -62,18 +68,87 @@ void addAttributes(PangoAttrList* list, const TextFormat& format, guint startByt
     add(pango_attr_underline_new(*format.underline ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
 }
 
+// The first of `segments` (disjoint, in order) that ends after `index`.
+std::vector<TextFormatRange>::const_iterator segmentFrom(const std::vector<TextFormatRange>& segments,
+                                                         std::size_t index) {
+  return std::upper_bound(segments.begin(), segments.end(), index,
+                          [](std::size_t at, const TextFormatRange& s) { return at < s.end; });
+}
+
+// `ranges` as disjoint stretches in order, each holding what the ranges over it set,
+// applied in the ranges' order.
+std::vector<TextFormatRange> segmentsOf(const std::vector<TextFormatRange>& ranges, std::size_t length) {
+  std::vector<TextFormatRange> segments;
+  bool disjoint = true;
+  std::size_t previousEnd = 0;
+  for (const auto& range : ranges) {
+    if (range.begin >= range.end) continue;
+    disjoint &= range.begin >= previousEnd;
+    previousEnd = range.end;
+  }
+  if (disjoint) {
+    for (const auto& range : ranges) {
+      std::size_t end = std::min(range.end, length);
+      if (range.begin < end) segments.push_back({range.begin, end, range.format});
+    }
+    return segments;
+  }
+  std::vector<std::size_t> bounds;
+  for (const auto& range : ranges) {
+    bounds.push_back(std::min(range.begin, length));
+    bounds.push_back(std::min(range.end, length));
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    TextFormatRange segment{bounds[i], bounds[i + 1], {}};
+    bool covered = false;
+    for (const auto& range : ranges) {
+      if (range.begin <= segment.begin && segment.end <= range.end) {
+        segment.format.apply(range.format);
+        covered = true;
+      }
+    }
+    if (covered) segments.push_back(std::move(segment));
+  }
+  return segments;
+}
+
 }  // namespace
 
-struct TextLayout::Paragraph {
+// Pango's lines of one piece.
+struct TextLayout::Shaped {
   LayoutPtr layout;
-  std::size_t begin = 0;             // first character in the whole text
   std::vector<int> byteOfCharacter;  // byte offset of each character, and one past the end
-  std::size_t firstLine = 0;         // index into lines_
 
   std::size_t characterOfByte(int byte) const {
     auto at = std::lower_bound(byteOfCharacter.begin(), byteOfCharacter.end(), byte);
     return std::size_t(at - byteOfCharacter.begin());
   }
+  PangoLayoutLine* line(std::size_t index) const { return pango_layout_get_line_readonly(layout.get(), int(index)); }
+};
+
+// A stretch of one paragraph shaped as one Pango layout, and the lines of it kept.
+struct TextLayout::Piece {
+  std::size_t begin = 0;  // the characters shaped
+  std::size_t end = 0;
+  std::size_t paragraphBegin = 0;
+  std::size_t firstLine = 0;  // into lines_
+  std::size_t lineCount = 0;
+  bool paragraphStart = false;     // its first line starts the paragraph
+  bool paragraphEnd = false;       // its last line ends the paragraph
+  std::unique_ptr<Shaped> shaped;  // while held
+};
+
+// What a paragraph takes from the format at its first character.
+struct TextLayout::Style {
+  TextFormat format;
+  double leftMargin = 0;
+  double rightMargin = 0;
+  double indent = 0;
+  double leading = 0;
+  TextFormatAlign align = TextFormatAlign::LEFT;
+  double available = 0;  // the width lines wrap at
 };
 
 TextLayout::TextLayout() = default;
@@ -83,144 +158,273 @@ TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
 void TextLayout::update(std::u32string_view text, const TextFormat& base, const std::vector<TextFormatRange>& formats,
                         const Frame& frame) {
-  paragraphs_.clear();
+  auto copy = std::make_unique<std::u32string>(text);
+  updateBorrowed(*copy, base, formats, frame);
+  ownText_ = std::move(copy);
+}
+
+void TextLayout::updateBorrowed(std::u32string_view text, const TextFormat& base,
+                                const std::vector<TextFormatRange>& formats, const Frame& frame) {
+  ownText_.reset();
+  text_ = text;
+  base_ = base;
+  segments_ = segmentsOf(formats, text.size());
+  frame_ = frame;
+  pieces_.clear();
   lines_.clear();
-  textWidth_ = 0;
-  textHeight_ = 0;
-  length_ = text.size();
+  held_.clear();
+  heldCharacters_ = 0;
+  next_ = 0;
+  paragraphBegin_ = 0;
+  paragraphEnd_ = std::min(text_.find(U'\n'), text_.size());
+  nextTop_ = gutter + frame.offsetY;
+  complete_ = false;
+  widest_ = 0;
+}
 
-  double top = gutter + frame.offsetY;
-  std::size_t begin = 0;
-  while (true) {
-    std::size_t end = text.find(U'\n', begin);
-    if (end == std::u32string_view::npos) end = text.size();
+TextLayout::Style TextLayout::styleOf(std::size_t paragraphBegin) const {
+  Style style;
+  style.format = base_;
+  auto segment = segmentFrom(segments_, paragraphBegin);
+  if (segment != segments_.end() && segment->begin <= paragraphBegin) style.format.apply(segment->format);
+  style.leftMargin = style.format.leftMargin.value_or(0);
+  style.rightMargin = style.format.rightMargin.value_or(0);
+  style.indent = style.format.indent.value_or(0);
+  style.leading = style.format.leading.value_or(0);
+  style.align = style.format.align.value_or(TextFormatAlign::LEFT);
+  style.available = std::max(0.0, frame_.width - 2 * gutter - style.leftMargin - style.rightMargin);
+  return style;
+}
 
-    // The paragraph's own format: the base, then every range over its first character.
-    TextFormat paragraphFormat = base;
-    for (const auto& range : formats)
-      if (range.begin <= begin && begin < std::max(range.end, range.begin + 1)) paragraphFormat.apply(range.format);
-    double leftMargin = paragraphFormat.leftMargin.value_or(0);
-    double rightMargin = paragraphFormat.rightMargin.value_or(0);
-    double indent = paragraphFormat.indent.value_or(0);
-    double leading = paragraphFormat.leading.value_or(0);
-    TextFormatAlign align = paragraphFormat.align.value_or(TextFormatAlign::LEFT);
-    double available = std::max(0.0, frame.width - 2 * gutter - leftMargin - rightMargin);
-
-    Paragraph paragraph;
-    paragraph.begin = begin;
-    paragraph.firstLine = lines_.size();
-    std::string utf8;
-    for (std::size_t i = begin; i < end; ++i) {
-      paragraph.byteOfCharacter.push_back(int(utf8.size()));
-      // Pango ends its text at a NUL: such a character shows as the replacement mark.
-      utf8 += text[i] == U'\0' ? encodeUtf8(U"\uFFFD") : encodeUtf8(text.substr(i, 1));
-    }
-    paragraph.byteOfCharacter.push_back(int(utf8.size()));
-
-    paragraph.layout.reset(pango_layout_new(sharedContext()));
-    PangoLayout* layout = paragraph.layout.get();
-    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
-    PangoAttrList* attributes = pango_attr_list_new();
-    addAttributes(attributes, base, 0, guint(utf8.size()));
-    for (const auto& range : formats) {
-      std::size_t from = std::clamp(range.begin, begin, end) - begin;
-      std::size_t to = std::clamp(range.end, begin, end) - begin;
-      if (from < to)
-        addAttributes(attributes, range.format, guint(paragraph.byteOfCharacter[from]),
-                      guint(paragraph.byteOfCharacter[to]));
-    }
-    // An empty paragraph still takes its height from its format.
-    if (utf8.empty()) addAttributes(attributes, paragraphFormat, 0, G_MAXUINT);
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-    if (frame.wordWrap) {
-      pango_layout_set_width(layout, pangoUnits(available));
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_indent(layout, pangoUnits(indent));
-      pango_layout_set_justify(layout, align == TextFormatAlign::JUSTIFY);
-    }
-
-    int count = pango_layout_get_line_count(layout);
-    for (int i = 0; i < count; ++i) {
-      PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, i);
-      PangoRectangle logical;
-      pango_layout_line_get_extents(pangoLine, nullptr, &logical);
-      Line line;
-      line.begin = begin + paragraph.characterOfByte(pangoLine->start_index);
-      line.end = begin + paragraph.characterOfByte(pangoLine->start_index + pangoLine->length);
-      line.width = pixels(logical.width);
-      line.ascent = -pixels(logical.y);
-      line.descent = pixels(logical.height + logical.y);
-      // An exported font's own ascent and descent set the line's, as its size gives them.
-      if (paragraphFormat.ascent && paragraphFormat.size) line.ascent = *paragraphFormat.ascent * *paragraphFormat.size;
-      if (paragraphFormat.descent && paragraphFormat.size)
-        line.descent = *paragraphFormat.descent * *paragraphFormat.size;
-      line.leading = leading;
-      double lineIndent = i == 0 ? indent : 0;
-      double room = available - lineIndent - line.width;
-      double shift = align == TextFormatAlign::CENTER ? room / 2 : align == TextFormatAlign::RIGHT ? room : 0;
-      line.x = gutter + frame.offsetX + leftMargin + lineIndent + std::max(0.0, shift);
-      line.top = top;
-      top += line.height() + leading;
-      lines_.push_back(line);
-    }
-    paragraphs_.push_back(std::move(paragraph));
-    if (end == text.size()) break;
-    begin = end + 1;
+TextLayout::Shaped TextLayout::shape(const Piece& piece, const Style& style) const {
+  Shaped shaped;
+  std::string utf8;
+  utf8.reserve(piece.end - piece.begin);
+  shaped.byteOfCharacter.reserve(piece.end - piece.begin + 1);
+  for (std::size_t i = piece.begin; i < piece.end; ++i) {
+    shaped.byteOfCharacter.push_back(int(utf8.size()));
+    // Pango ends its text at a NUL: such a character shows as the replacement mark.
+    runtime::detail::appendUtf8(utf8, text_[i] == U'\0' ? U'\uFFFD' : text_[i]);
   }
+  shaped.byteOfCharacter.push_back(int(utf8.size()));
 
-  if (!text.empty()) {
-    for (const auto& line : lines_) textWidth_ = std::max(textWidth_, line.width);
-    const Line& last = lines_.back();
-    textHeight_ = last.top + last.height() - lines_.front().top;
+  shaped.layout.reset(pango_layout_new(sharedContext()));
+  PangoLayout* layout = shaped.layout.get();
+  pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+  PangoAttrList* attributes = pango_attr_list_new();
+  addAttributes(attributes, base_, 0, guint(utf8.size()));
+  for (auto segment = segmentFrom(segments_, piece.begin); segment != segments_.end() && segment->begin < piece.end;
+       ++segment) {
+    std::size_t from = std::max(segment->begin, piece.begin) - piece.begin;
+    std::size_t to = std::min(segment->end, piece.end) - piece.begin;
+    addAttributes(attributes, segment->format, guint(shaped.byteOfCharacter[from]), guint(shaped.byteOfCharacter[to]));
+  }
+  // An empty paragraph still takes its height from its format.
+  if (utf8.empty()) addAttributes(attributes, style.format, 0, G_MAXUINT);
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+  if (frame_.wordWrap) {
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_justify(layout, style.align == TextFormatAlign::JUSTIFY);
+    if (piece.paragraphStart) {
+      pango_layout_set_width(layout, pangoUnits(style.available));
+      pango_layout_set_indent(layout, pangoUnits(style.indent));
+    } else {
+      // A later piece starts on a later line of its paragraph: no indent, but the
+      // narrower width a negative indent gives every line after the first.
+      pango_layout_set_width(layout, pangoUnits(std::max(0.0, style.available + std::min(0.0, style.indent))));
+    }
+  }
+  return shaped;
+}
+
+void TextLayout::hold(std::size_t piece, Shaped shaped) const {
+  pieces_[piece].shaped = std::make_unique<Shaped>(std::move(shaped));
+  held_.push_back(piece);
+  heldCharacters_ += pieces_[piece].end - pieces_[piece].begin;
+  while (held_.size() > 1 && (held_.size() > kHeldPieces || heldCharacters_ > kHeldCharacters)) {
+    Piece& oldest = pieces_[held_.front()];
+    heldCharacters_ -= oldest.end - oldest.begin;
+    oldest.shaped.reset();
+    held_.pop_front();
   }
 }
 
-TextLayout::Caret TextLayout::caretAt(std::size_t index) const {
-  if (lines_.empty()) return {};
-  index = std::min(index, length_);
-  for (const auto& paragraph : paragraphs_) {
-    std::size_t end = paragraph.begin + paragraph.byteOfCharacter.size() - 1;
-    if (index > end) continue;
-    int lineCount = pango_layout_get_line_count(paragraph.layout.get());
-    for (int i = 0; i < lineCount; ++i) {
-      const Line& line = lines_[paragraph.firstLine + std::size_t(i)];
-      // A boundary at a wrap belongs to the line it starts.
-      if (index > line.end || (index == line.end && i + 1 < lineCount && index != line.begin)) continue;
-      PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(paragraph.layout.get(), i);
-      int x = 0;
-      pango_layout_line_index_to_x(pangoLine, paragraph.byteOfCharacter[index - paragraph.begin], false, &x);
-      return {line.x + pixels(x), line.top, line.height()};
+const TextLayout::Shaped& TextLayout::shapedOf(std::size_t piece) const {
+  if (!pieces_[piece].shaped) hold(piece, shape(pieces_[piece], styleOf(pieces_[piece].paragraphBegin)));
+  return *pieces_[piece].shaped;
+}
+
+bool TextLayout::layOutNext() const {
+  if (complete_) return false;
+  const Style style = styleOf(paragraphBegin_);
+  Piece piece;
+  piece.begin = next_;
+  piece.paragraphBegin = paragraphBegin_;
+  piece.paragraphStart = next_ == paragraphBegin_;
+  piece.firstLine = lines_.size();
+
+  // Wrapped lines are shaped a piece at a time: all of the piece's lines but its last
+  // are final, as a line's breaks do not depend on the text after it; the last
+  // starts the next piece. A line that does not wrap is the whole paragraph.
+  std::size_t length = frame_.wordWrap ? pieceCharacters : lineCharacters;
+  Shaped shaped;
+  std::size_t pangoLines = 0;
+  while (true) {
+    piece.end = paragraphEnd_ - next_ > length ? next_ + length : paragraphEnd_;
+    shaped = shape(piece, style);
+    pangoLines = std::size_t(pango_layout_get_line_count(shaped.layout.get()));
+    bool cut = piece.end < paragraphEnd_;
+    // One line of a whole piece: a longer piece may still break it, up to a line's most.
+    if (!cut || pangoLines > 1 || !frame_.wordWrap || length >= lineCharacters) break;
+    length = std::min(length * 2, lineCharacters);
+  }
+  bool cut = piece.end < paragraphEnd_;
+  piece.lineCount = cut && frame_.wordWrap && pangoLines > 1 ? pangoLines - 1 : pangoLines;
+  if (!cut) {
+    next_ = paragraphEnd_;
+  } else if (!frame_.wordWrap) {
+    // The rest of an overlong line is not shaped.
+    next_ = paragraphEnd_;
+  } else if (pangoLines > 1) {
+    next_ = piece.begin + shaped.characterOfByte(shaped.line(piece.lineCount)->start_index);
+  } else {
+    next_ = piece.end;  // one line of a line's most characters, broken where they end
+  }
+  piece.paragraphEnd = next_ == paragraphEnd_;
+
+  for (std::size_t i = 0; i < piece.lineCount; ++i) {
+    PangoLayoutLine* pangoLine = shaped.line(i);
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pangoLine, nullptr, &logical);
+    Line line;
+    line.begin = piece.begin + shaped.characterOfByte(pangoLine->start_index);
+    line.end = piece.begin + shaped.characterOfByte(pangoLine->start_index + pangoLine->length);
+    // An overlong line that does not wrap holds the characters it did not shape.
+    if (cut && !frame_.wordWrap && i + 1 == piece.lineCount) line.end = paragraphEnd_;
+    line.width = pixels(logical.width);
+    line.ascent = -pixels(logical.y);
+    line.descent = pixels(logical.height + logical.y);
+    // An exported font's own ascent and descent set the line's, as its size gives them.
+    if (style.format.ascent && style.format.size) line.ascent = *style.format.ascent * *style.format.size;
+    if (style.format.descent && style.format.size) line.descent = *style.format.descent * *style.format.size;
+    line.leading = style.leading;
+    double lineIndent = piece.paragraphStart && i == 0 ? style.indent : 0;
+    double room = style.available - lineIndent - line.width;
+    double shift = style.align == TextFormatAlign::CENTER ? room / 2 : style.align == TextFormatAlign::RIGHT ? room : 0;
+    line.x = gutter + frame_.offsetX + style.leftMargin + lineIndent + std::max(0.0, shift);
+    line.top = nextTop_;
+    nextTop_ += line.height() + style.leading;
+    widest_ = std::max(widest_, line.width);
+    lines_.push_back(line);
+  }
+  pieces_.push_back(std::move(piece));
+  hold(pieces_.size() - 1, std::move(shaped));
+
+  if (next_ == paragraphEnd_) {
+    if (paragraphEnd_ == text_.size()) {
+      complete_ = true;
+    } else {
+      paragraphBegin_ = next_ = paragraphEnd_ + 1;
+      paragraphEnd_ = std::min(text_.find(U'\n', next_), text_.size());
     }
+  }
+  return true;
+}
+
+const std::vector<TextLayout::Line>& TextLayout::lines() const {
+  while (layOutNext()) {
+  }
+  return lines_;
+}
+
+bool TextLayout::hasLine(std::size_t index) const {
+  while (lines_.size() <= index && layOutNext()) {
+  }
+  return index < lines_.size();
+}
+
+TextLayout::Line TextLayout::line(std::size_t index) const {
+  hasLine(index);
+  return lines_.at(index);
+}
+
+bool TextLayout::isBelowText(double y) const {
+  for (std::size_t i = 0; hasLine(i); ++i)
+    if (y < lines_[i].top + lines_[i].height()) return false;
+  return true;
+}
+
+double TextLayout::textWidth() const {
+  lines();
+  return widest_;
+}
+
+double TextLayout::textHeight() const {
+  const auto& all = lines();
+  if (text_.empty()) return 0;
+  return all.back().top + all.back().height() - all.front().top;
+}
+
+std::size_t TextLayout::pieceOfLine(std::size_t index) const {
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), index,
+                                [](std::size_t at, const Piece& piece) { return at < piece.firstLine; });
+  return std::size_t(after - pieces_.begin()) - 1;
+}
+
+std::size_t TextLayout::pieceOfCharacter(std::size_t index) const {
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), index,
+                                [](std::size_t at, const Piece& piece) { return at < piece.begin; });
+  return std::size_t(after - pieces_.begin()) - 1;
+}
+
+TextLayout::Caret TextLayout::caretAt(std::size_t index) const {
+  index = std::min(index, text_.size());
+  // The piece after `index` tells whether a boundary at a wrap starts its line.
+  while ((next_ <= index || pieces_.empty()) && layOutNext()) {
+  }
+  const Piece& piece = pieces_[pieceOfCharacter(index)];
+  for (std::size_t i = 0; i < piece.lineCount; ++i) {
+    const Line& line = lines_[piece.firstLine + i];
+    bool paragraphLast = piece.paragraphEnd && i + 1 == piece.lineCount;
+    // A boundary at a wrap belongs to the line it starts.
+    if (index > line.end || (index == line.end && !paragraphLast && index != line.begin)) continue;
+    // Past what an overlong line shaped: its shaped end.
+    if (index > piece.end) return {line.x + line.width, line.top, line.height()};
+    const std::size_t pieceIndex = std::size_t(&piece - pieces_.data());
+    const Shaped& shaped = shapedOf(pieceIndex);
+    int x = 0;
+    pango_layout_line_index_to_x(shaped.line(i), shaped.byteOfCharacter[index - piece.begin], false, &x);
+    return {line.x + pixels(x), line.top, line.height()};
   }
   const Line& last = lines_.back();
   return {last.x + last.width, last.top, last.height()};
 }
 
 std::size_t TextLayout::indexAt(double x, double y) const {
-  if (lines_.empty()) return 0;
   std::size_t lineIndex = 0;
-  while (lineIndex + 1 < lines_.size() && y >= lines_[lineIndex].top + lines_[lineIndex].height()) ++lineIndex;
-  auto paragraph = std::find_if(paragraphs_.rbegin(), paragraphs_.rend(),
-                                [&](const Paragraph& p) { return p.firstLine <= lineIndex; });
+  while (hasLine(lineIndex + 1) && y >= lines_[lineIndex].top + lines_[lineIndex].height()) ++lineIndex;
+  const std::size_t pieceIndex = pieceOfLine(lineIndex);
+  const Shaped& shaped = shapedOf(pieceIndex);
+  const Piece& piece = pieces_[pieceIndex];
   const Line& line = lines_[lineIndex];
-  PangoLayoutLine* pangoLine =
-      pango_layout_get_line_readonly(paragraph->layout.get(), int(lineIndex - paragraph->firstLine));
   int byte = 0;
   int trailing = 0;
-  pango_layout_line_x_to_index(pangoLine, pangoUnits(x - line.x), &byte, &trailing);
-  std::size_t index = paragraph->begin + paragraph->characterOfByte(byte) + std::size_t(trailing);
+  pango_layout_line_x_to_index(shaped.line(lineIndex - piece.firstLine), pangoUnits(x - line.x), &byte, &trailing);
+  std::size_t index = piece.begin + shaped.characterOfByte(byte) + std::size_t(trailing);
   return std::clamp(index, line.begin, line.end);
 }
 
-void TextLayout::draw(cairo_t* cr) const {
-  for (const auto& paragraph : paragraphs_) {
-    int count = pango_layout_get_line_count(paragraph.layout.get());
-    for (int i = 0; i < count; ++i) {
-      const Line& line = lines_[paragraph.firstLine + std::size_t(i)];
-      cairo_move_to(cr, line.x, line.baseline());
-      pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(paragraph.layout.get(), i));
-    }
+void TextLayout::draw(cairo_t* cr, std::size_t firstLine) const {
+  if (!hasLine(firstLine)) return;
+  const double shift = lines_.front().top - lines_[firstLine].top;
+  for (std::size_t i = firstLine; hasLine(i); ++i) {
+    const Line line = lines_[i];
+    if (line.top + shift >= frame_.height) break;
+    const std::size_t pieceIndex = pieceOfLine(i);
+    const Shaped& shaped = shapedOf(pieceIndex);
+    cairo_move_to(cr, line.x, line.baseline() + shift);
+    pango_cairo_show_layout_line(cr, shaped.line(i - pieces_[pieceIndex].firstLine));
   }
 }
 

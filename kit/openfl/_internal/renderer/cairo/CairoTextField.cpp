@@ -25,7 +25,7 @@ void CairoTextField::render(const text::TextField& field, const geom::Matrix& tr
   cairo_clip(cr);
   // The layout's runs carry their own colours; black is for any that do not.
   cairo_set_source_rgb(cr, 0, 0, 0);
-  field.layout().draw(cr);
+  field.layout().draw(cr, std::size_t(field.scrollV() - 1));
   cairo_restore(cr);
   if (field.border) {
     CairoDraw::setRgb(cr, field.borderColor);
