@@ -217,7 +217,9 @@ void Stage::render(lime::ui::RenderContext& context) {
   renderer.endFrame();
   context.drew = true;
   ++framesDrawn_;
-  pictureLost_ = false;
+  // A renderer that drew moving drawings from pictures made for motion draws them
+  // exact once they rest.
+  pictureLost_ = renderer.wantsAnotherFrame();
   drawnRevision_ = revision;
   drawnWidth_ = context.width;
   drawnHeight_ = context.height;
