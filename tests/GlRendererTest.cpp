@@ -290,7 +290,9 @@ TEST_P(GlShapeTest, MovingShapesReuseOnePictureAndSettleExact) {
     SCOPED_TRACE(std::string(frame.name) + " (frame " + std::to_string(i) + ")");
     const auto misses = cache->misses();
     const test::Picture actual = draw(shape, kSize, kSize, frame.device);
-    if (frame.newPictures >= 0) EXPECT_EQ(cache->misses() - misses, std::uint64_t(frame.newPictures));
+    if (frame.newPictures >= 0) {
+      EXPECT_EQ(cache->misses() - misses, std::uint64_t(frame.newPictures));
+    }
     const test::Picture expected = drawnByCairo(c, kSize, kSize, frame.device);
     const std::string name = std::string("gl-motion-") + c.name + "-" + std::to_string(i);
     std::string report;
