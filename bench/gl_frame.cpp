@@ -1,8 +1,10 @@
 // Frames of the GL renderer, offscreen (EGL, Mesa's llvmpipe here) at 800x600: 500
-// vector shapes with gradients and strokes. "Zoom" changes the scale every frame, so
-// every visible shape is rasterised again; "Steady" moves the shapes by whole pixels
-// at one scale, so the raster cache serves them; "CairoNaive" is the reference:
-// the software renderer re-rasterising the whole list into an image every frame.
+// vector shapes with gradients and strokes. "Zoom" changes the scale a little every
+// frame, so pictures rasterised at the next eighth of an octave up serve it;
+// "Rescale" is a window resize: every visible shape rasterised anew within the
+// frame (the cache emptied before it); "Steady" moves the shapes by whole pixels at
+// one scale, so the raster cache serves them; "CairoNaive" is the reference: the
+// software renderer re-rasterising the whole list into an image every frame.
 // Each GL frame ends with glFinish, so the time includes the drawing itself. The
 // counters report the raster cache's texture memory against its cap.
 #include <benchmark/benchmark.h>
@@ -70,13 +72,29 @@ void BM_GlZoom(benchmark::State& state) {
   glFrame(*root, {});
   double scale = 1;
   for (auto _ : state) {
-    // A new scale each frame: nothing in the cache fits.
     scale = scale >= 1.2 ? 1.0 : scale + 0.001;
     glFrame(*root, Matrix(scale, 0, 0, scale, 0, 0));
   }
   report(state);
 }
 BENCHMARK(BM_GlZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GlRescale(benchmark::State& state) {
+  auto root = scene();
+  glFrame(*root, {});
+  auto* cache = offscreen().renderer().rasters();
+  double scale = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache->setCapBytes(0);
+    cache->setCapBytes(openfl::_internal::renderer::gl::GlRasterCache::kDefaultCapBytes);
+    state.ResumeTiming();
+    scale = scale == 1 ? 1.3 : 1;
+    glFrame(*root, Matrix(scale, 0, 0, scale, 0, 0));
+  }
+  report(state);
+}
+BENCHMARK(BM_GlRescale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GlSteady(benchmark::State& state) {
   auto root = scene();

@@ -8,8 +8,8 @@
 // an image (the software renderer). Each reports the median and 99th percentile of
 // its frame times in milliseconds; the first frames (warm-up) are left out.
 // turning:0 only moves the shapes; turning:1 also turns each of them every frame, so
-// no rasterised shape can be reused. The GL run also reports its raster cache's
-// hits and misses per frame.
+// only a picture made without the turn can be reused. The GL run also reports its
+// raster cache's hits and misses per frame.
 //
 // Needs an X display with GL (tools/run_stage_stress.sh starts Xvfb with llvmpipe).
 #include <benchmark/benchmark.h>

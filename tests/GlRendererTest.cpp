@@ -196,6 +196,22 @@ const std::vector<ShapeCase> kShapes = {
 
 class GlShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
+// The case drawn by Cairo itself over white under `device`.
+test::Picture drawnByCairo(const ShapeCase& c, int width, int height, const Matrix& device) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
+  cairo_transform(cr, &m);
+  c.cairo(cr);
+  cairo_destroy(cr);
+  const test::Picture picture = test::Picture::of(surface);
+  cairo_surface_destroy(surface);
+  return picture;
+}
+
 // Each shape at 1x, 3x and 0.25x (and rotated), placed on quarter pixels so the
 // cache's subpixel steps land exactly: the GL picture matches Cairo's own with no
 // channel more than 16 levels apart and a mean difference of at most 0.05 levels.
@@ -219,25 +235,80 @@ TEST_P(GlShapeTest, MatchesTheSamePathDrawnByCairo) {
     Shape shape;
     c.graphics(shape.graphics());
     const test::Picture actual = draw(shape, scale.width, scale.height, scale.device);
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, scale.width, scale.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, scale.device.a, scale.device.b, scale.device.c, scale.device.d, scale.device.tx,
-                      scale.device.ty);
-    cairo_transform(cr, &m);
-    c.cairo(cr);
-    cairo_destroy(cr);
-    const test::Picture expected = test::Picture::of(surface);
-    cairo_surface_destroy(surface);
-
+    const test::Picture expected = drawnByCairo(c, scale.width, scale.height, scale.device);
     std::string report;
     EXPECT_TRUE(
         test::agree(actual, expected, std::string("gl-shape-") + c.name + "-" + scale.name, 16, 0.05, 0, report))
         << report;
   }
+}
+
+// One shape, frame after frame, as a movie shows it: turning and zooming a little
+// (one picture serves, made within the frame the zoom passes a step), moving on
+// subpixel offsets, and coming to rest. In motion the picture is the raster laid
+// turned, shrunk by less than an eighth of an octave or shifted by up to a quarter
+// pixel with bilinear filtering, so its edges differ from Cairo's own by up to about
+// a quarter of a pixel's coverage: measured 52 to 71 levels at most, a mean of 0.17
+// to 0.51 levels; a hairline, one pixel wide, is spread over two (111 levels at
+// most). Two frames after it stops it is drawn exact again.
+TEST_P(GlShapeTest, MovingShapesReuseOnePictureAndSettleExact) {
+  const ShapeCase& c = GetParam();
+  Shape shape;
+  c.graphics(shape.graphics());
+  draw(Sprite(), 1, 1);  // the renderer's caches made
+  auto* cache = offscreen().renderer().rasters();
+  ASSERT_NE(cache, nullptr);
+  constexpr int kSize = 120;
+  // Turned by `angle` and scaled about the drawing's middle, set at (x, y).
+  auto placed = [](double angle, double scale, double x, double y) {
+    Matrix m(std::cos(angle) * scale, std::sin(angle) * scale, -std::sin(angle) * scale, std::cos(angle) * scale, 0, 0);
+    m.tx = x - (m.a * 20 + m.c * 16);
+    m.ty = y - (m.b * 20 + m.d * 16);
+    return m;
+  };
+  struct Frame {
+    const char* name;
+    Matrix device;
+    int newPictures;  // -1: not counted
+    bool exact;
+  };
+  std::vector<Frame> frames = {{"at rest", placed(0, 2.05, 60, 60), -1, true}};
+  for (int k = 1; k <= 6; ++k) {
+    frames.push_back({"turning", placed(k * 0.37, 2.05, 60 + k * 1.3, 60 - k * 0.45), k == 1 ? 1 : 0, false});
+  }
+  // 2.05 to 2.14 lies within one step (2 to 2.18), 2.5 beyond it.
+  for (int k = 1; k <= 3; ++k) frames.push_back({"zooming a little", placed(2.22, 2.05 + k * 0.03, 62, 57), 0, false});
+  frames.push_back({"zooming past a step", placed(2.22, 2.5, 62, 57), 1, false});
+  for (int k = 1; k <= 6; ++k) frames.push_back({"moving", placed(2.22, 2.5, 62 + k * 0.37, 57 + k * 0.61), -1, false});
+  frames.push_back({"stopped", frames.back().device, 0, false});
+  frames.push_back({"at rest again", frames.back().device, -1, true});
+
+  double worst = 0, meanSum = 0;
+  int inMotion = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Frame& frame = frames[i];
+    SCOPED_TRACE(std::string(frame.name) + " (frame " + std::to_string(i) + ")");
+    const auto misses = cache->misses();
+    const test::Picture actual = draw(shape, kSize, kSize, frame.device);
+    if (frame.newPictures >= 0) {
+      EXPECT_EQ(cache->misses() - misses, std::uint64_t(frame.newPictures));
+    }
+    const test::Picture expected = drawnByCairo(c, kSize, kSize, frame.device);
+    const std::string name = std::string("gl-motion-") + c.name + "-" + std::to_string(i);
+    std::string report;
+    if (frame.exact) {
+      EXPECT_TRUE(test::agree(actual, expected, name, 16, 0.05, 0, report)) << report;
+    } else {
+      const int tolerance = std::string(c.name) == "hairline" ? 128 : 80;
+      EXPECT_TRUE(test::agree(actual, expected, name, tolerance, 1.0, 0, report)) << report;
+      const test::Difference d = test::difference(actual, expected, tolerance);
+      worst = std::max(worst, double(d.largest));
+      meanSum += d.mean;
+      ++inMotion;
+    }
+  }
+  RecordProperty("motion_largest", int(worst));
+  RecordProperty("motion_mean_x1000", int(meanSum / inMotion * 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GlShapeTest, ::testing::ValuesIn(kShapes), [](const auto& info) {
@@ -407,7 +478,9 @@ TEST(GlRendererTest, ColourTransformsAndAlphaFollowTheirFormula) {
 // Masks (an object's mask, nested masks, a mask that moves between frames) against
 // the software renderer's picture of the same list: no channel more than 24 levels
 // apart (antialiased edges of the two compositing paths round differently), a mean
-// of at most 0.5 levels.
+// of at most 0.5 levels. In the frame a mask moves its picture lies up to a quarter
+// pixel off with bilinear filtering (measured 32 levels at most); at rest, two
+// frames on, it is exact again.
 TEST(GlRendererTest, MasksShowOnlyWhereTheirShapesCover) {
   auto circle = [](double x, double y, double r) {
     auto shape = std::make_shared<Shape>();
@@ -433,9 +506,13 @@ TEST(GlRendererTest, MasksShowOnlyWhereTheirShapesCover) {
     SCOPED_TRACE(frame);
     outerMask->setX(frame * 3.5);
     innerMask->setY(frame * -2.25);
-    const test::Picture actual = draw(root, 40, 40);
     const test::Picture expected = drawSoftware(root, 40, 40);
     std::string report;
+    const test::Picture moving = draw(root, 40, 40);
+    EXPECT_TRUE(test::agree(moving, expected, "gl-masks-moving-" + std::to_string(frame), 48, 0.5, 0, report))
+        << report;
+    draw(root, 40, 40);
+    const test::Picture actual = draw(root, 40, 40);
     EXPECT_TRUE(test::agree(actual, expected, "gl-masks-" + std::to_string(frame), 24, 0.5, 0, report)) << report;
     // Inside both masks the blue shows over red; outside the outer one, white.
     EXPECT_EQ(actual.at(20 + int(frame * 3.5), 20) & 0xFFFFFF, 0xFFFFFFu & expected.at(20 + int(frame * 3.5), 20));

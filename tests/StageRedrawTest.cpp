@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "openfl/Lib.h"
+#include "openfl/_internal/renderer/Renderer.h"
+#include "openfl/_internal/renderer/null/NullRenderer.h"
 #include "openfl/_internal/renderer/software/SoftwareRenderer.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
@@ -28,6 +30,7 @@
 #include "openfl/filters/BlurFilter.h"
 #include "openfl/text/TextField.h"
 #include "support/HeadlessApp.h"
+#include "support/ScopedVariable.h"
 
 namespace vesk::test {
 namespace {
@@ -222,6 +225,48 @@ TEST_F(StageRedraw, EachChangeDrawsExactlyOneFrameAndSettingAnEqualValueNone) {
   }
   EXPECT_EQ(picture->width(), 640) << "the resize reached the picture";
   EXPECT_EQ(rgb(600, 400), 0x000000u) << "the new colour reached the picture";
+}
+
+// Draws nothing; asks for another frame after each of its first three.
+class SettlingRenderer final : public openfl::_internal::renderer::Renderer {
+ public:
+  void beginFrame(int, int, std::uint32_t) override {}
+  void drawDisplayList(const openfl::display::DisplayObject&, const openfl::geom::Matrix&) override {}
+  void endFrame() override { ++drawn_; }
+  bool wantsAnotherFrame() const override { return drawn_ < 3; }
+
+ private:
+  int drawn_ = 0;
+};
+
+// A renderer that asks for another frame (its picture was made for motion) gets it
+// though nothing changed, and no more once it stops asking.
+TEST_F(StageRedraw, AFrameTheRendererAsksForIsDrawnThoughNothingChanged) {
+  // The fake stands in for the on-demand "null" renderer while the test runs, so the
+  // kit's table keeps its names.
+  using openfl::_internal::renderer::Renderer;
+  auto use = [](std::function<std::unique_ptr<Renderer>()> make) {
+    Renderer::backends().add({"null", 100, true, [make](lime::ui::Window&) { return make(); }});
+  };
+  use([] { return std::make_unique<SettlingRenderer>(); });
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[&] { use([] { return std::make_unique<openfl::_internal::renderer::null::NullRenderer>(); }); }};
+  ScopedVariable renderer("VESK_RENDERER", "null");
+  window = std::dynamic_pointer_cast<openfl::display::Window>(app.createWindow(runtime::Dynamic::object()));
+  stage = window->stage;
+  ASSERT_NE(dynamic_cast<SettlingRenderer*>(&window->renderer()), nullptr);
+  frame();
+  EXPECT_EQ(stage->framesDrawn(), 1u);
+  frame();
+  frame();
+  EXPECT_EQ(stage->framesDrawn(), 3u) << "each asked-for frame drawn";
+  frames(5);
+  EXPECT_EQ(stage->framesDrawn(), 3u) << "nothing drawn once the renderer stops asking";
+  openfl::Lib::current->addChild(box(0x336699, 0, 0, 20, 20));
+  frames(3);
+  EXPECT_EQ(stage->framesDrawn(), 4u);
 }
 
 TEST_F(StageRedraw, AButtonDrawsWhenItsShownStateChanges) {

@@ -223,7 +223,9 @@ void Stage::render(lime::ui::RenderContext& context) {
   context.drew = true;
   ++framesDrawn_;
   if (!pictureLost_ && settleFrames_ > 0) --settleFrames_;
-  pictureLost_ = false;
+  // A renderer that drew moving drawings from pictures made for motion draws them
+  // exact once they rest.
+  pictureLost_ = renderer.wantsAnotherFrame();
   drawnRevision_ = revision;
   drawnWidth_ = context.width;
   drawnHeight_ = context.height;

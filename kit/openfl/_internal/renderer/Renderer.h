@@ -31,6 +31,9 @@ class Renderer {
   virtual void drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) = 0;
   // Finishes the frame; the window presents it afterwards.
   virtual void endFrame() = 0;
+  // Whether the frame just drawn should be drawn again though nothing changed: it
+  // showed pictures made for motion, and the next shows them at rest.
+  virtual bool wantsAnotherFrame() const { return false; }
 
   // The renderers by name: "gl", "software", "null" (on demand only). A factory
   // returns null for a window it cannot draw into. VESK_RENDERER names one.

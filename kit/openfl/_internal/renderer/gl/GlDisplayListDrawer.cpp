@@ -23,13 +23,6 @@ namespace {
 
 using cairo::CairoDraw;
 
-// Subpixel positions a raster is kept for, a pixel apart: a drawing moved by less
-// than an eighth of a pixel reuses its picture.
-constexpr int kSubpixelSteps = 4;
-// Beyond this the whole-pixel origin would not fit an int; such a drawing is
-// rasterised where it stands, frame by frame.
-constexpr double kMaxOrigin = 1e8;
-
 void combine(std::uint64_t& seed, std::uint64_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
@@ -50,9 +43,10 @@ GLuint uploadSurface(cairo_surface_t* surface) {
   GlBitmapTextures::upload(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
                            cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                            cairo_image_surface_get_stride(surface) / 4);
-  // Pictures land on whole pixels at their own size.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Pictures land between pixels and turned: bilinear takes the rest of the offset
+  // (a picture on whole pixels samples its texels exactly).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return texture;
@@ -132,38 +126,26 @@ void GlDisplayListDrawer::drawTexturedQuad(const GlPrograms::Quad& quad, const P
 }
 
 template <typename Paint>
-void GlDisplayListDrawer::drawRaster(GlRasterCache::Key key, const geom::Rectangle& local, double margin,
-                                     const DrawState& state, Paint&& paint) {
+void GlDisplayListDrawer::drawRaster(GlRasterCache::Key key, const void* drawing, const geom::Rectangle& local,
+                                     const GlRasterPolicy::Margin& margin, const DrawState& state, Paint&& paint) {
   const geom::Matrix& m = state.matrix;
   if (!CairoDraw::invertible(m)) return;
-  const PixelRect covered = coverage(local, m, margin);
-  if (covered.empty()) return;
-  // The picture is kept relative to the drawing's whole-pixel origin, so moving it by
-  // whole pixels finds it again.
-  double originX = 0, originY = 0;
-  int subpixelX = 0, subpixelY = 0;
-  const bool anchored = std::abs(m.tx) < kMaxOrigin && std::abs(m.ty) < kMaxOrigin;
-  if (anchored) {
-    originX = std::floor(m.tx);
-    originY = std::floor(m.ty);
-    subpixelX = int(std::lround((m.tx - originX) * kSubpixelSteps));
-    subpixelY = int(std::lround((m.ty - originY) * kSubpixelSteps));
-  }
-  key.a = m.a;
-  key.b = m.b;
-  key.c = m.c;
-  key.d = m.d;
-  key.deviceScale = state.deviceScale;
-  key.subpixelX = subpixelX;
-  key.subpixelY = subpixelY;
-  key.x = covered.x0 - int(originX);
-  key.y = covered.y0 - int(originY);
-  key.width = covered.x1 - covered.x0;
-  key.height = covered.y1 - covered.y0;
-  if (!anchored) {
-    // Far out: the exact offset is part of the picture.
-    key.extra ^= std::hash<double>()(m.tx) * 31 + std::hash<double>()(m.ty);
-  }
+  GlRasterPolicy::Placement at;
+  std::uint64_t shows = key.version;
+  combine(shows, key.extra);
+  if (!resources_.policy.place(drawing, shows, local, margin, m, state.deviceScale, width_, height_, at)) return;
+  key.a = at.a;
+  key.b = at.b;
+  key.c = at.c;
+  key.d = at.d;
+  key.deviceScale = at.deviceScale;
+  key.subpixelX = at.phaseX;
+  key.subpixelY = at.phaseY;
+  key.x = at.x;
+  key.y = at.y;
+  key.width = at.width;
+  key.height = at.height;
+  if (at.exactOffset) key.extra ^= std::hash<double>()(m.tx) * 31 + std::hash<double>()(m.ty);
 
   const GlRasterCache::Entry* entry = resources_.rasters.find(key);
   if (entry) {
@@ -172,14 +154,12 @@ void GlDisplayListDrawer::drawRaster(GlRasterCache::Key key, const geom::Rectang
   } else {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      // Out of memory for a picture no larger than the target: skip the drawing.
+      // Out of memory for a picture within the policy's cap: skip the drawing.
       cairo_surface_destroy(surface);
       return;
     }
     cairo_t* cr = cairo_create(surface);
-    const double snappedX = anchored ? originX + double(subpixelX) / kSubpixelSteps : m.tx;
-    const double snappedY = anchored ? originY + double(subpixelY) / kSubpixelSteps : m.ty;
-    paint(cr, geom::Matrix(m.a, m.b, m.c, m.d, snappedX - covered.x0, snappedY - covered.y0));
+    paint(cr, at.paint, at.deviceScale);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     glActiveTexture(GL_TEXTURE0);
@@ -187,9 +167,7 @@ void GlDisplayListDrawer::drawRaster(GlRasterCache::Key key, const geom::Rectang
     cairo_surface_destroy(surface);
     resources_.rasters.insert(key, texture, key.width, key.height);
   }
-  const float l = float(covered.x0), t = float(covered.y0), r = float(covered.x1), b = float(covered.y1);
-  drawTexturedQuad(GlPrograms::Quad{{{l, t, 0, 0}, {r, t, 1, 0}, {l, b, 0, 1}, {r, b, 1, 1}}}, covered,
-                   state.colorTransform);
+  drawTexturedQuad(at.quad, {at.x0, at.y0, at.x1, at.y1}, state.colorTransform);
 }
 
 void GlDisplayListDrawer::drawGraphics(const display::Graphics& graphics, const DrawState& state) {
@@ -204,9 +182,12 @@ void GlDisplayListDrawer::drawGraphics(const display::Graphics& graphics, const 
       if (bitmap->bitmapData) combine(key.extra, bitmap->bitmapData->version());
     }
   }
-  drawRaster(key, graphics.bounds(), lineMargin(graphics, state), state,
-             [&](cairo_t* cr, const geom::Matrix& transform) {
-               cairo::CairoGraphics::render(graphics, transform, cr, state.deviceScale, &resources_.fillBitmaps);
+  auto margin = [&](const geom::Matrix& raster, double deviceScale) {
+    return lineMargin(graphics, {raster, state.colorTransform, deviceScale});
+  };
+  drawRaster(key, &graphics, graphics.bounds(), margin, state,
+             [&](cairo_t* cr, const geom::Matrix& transform, double deviceScale) {
+               cairo::CairoGraphics::render(graphics, transform, cr, deviceScale, &resources_.fillBitmaps);
              });
 }
 
@@ -215,8 +196,9 @@ void GlDisplayListDrawer::drawTextField(const text::TextField& field, const Draw
   if (box.isEmpty()) return;
   GlRasterCache::Key key;
   key.version = textFingerprint(field);
-  drawRaster(key, box, 2, state,
-             [&](cairo_t* cr, const geom::Matrix& transform) { cairo::CairoTextField::render(field, transform, cr); });
+  drawRaster(
+      key, &field, box, [](const geom::Matrix&, double) { return 2.0; }, state,
+      [&](cairo_t* cr, const geom::Matrix& transform, double) { cairo::CairoTextField::render(field, transform, cr); });
 }
 
 void GlDisplayListDrawer::drawBitmap(const display::Bitmap& bitmap, const DrawState& state) {

@@ -1,8 +1,8 @@
 #pragma once
-// Draws a display-list walk with OpenGL. Vectors and text are rasterised by Cairo at
-// their full device transform into textures that cover only their device bounds
-// within the target (crisp at any zoom, never larger than the target), kept in the
-// raster cache while only their position changes; bitmaps are textures of their
+// Draws a display-list walk with OpenGL. Vectors and text are rasterised by Cairo
+// into textures kept in the raster cache; the raster policy says at what matrix and
+// where the picture lands, so a drawing that moves, turns or zooms a little reuses
+// its picture and one at rest shows exact. Bitmaps are textures of their
 // premultiplied pixels. Colour transforms are applied in the fragment shader. Layers
 // and masks draw into pooled offscreen targets and are composited with their blend
 // mode by a shader that reads a copy of the pixels under them.
@@ -24,6 +24,7 @@
 #include "openfl/_internal/renderer/gl/GlGroupCache.h"
 #include "openfl/_internal/renderer/gl/GlPrograms.h"
 #include "openfl/_internal/renderer/gl/GlRasterCache.h"
+#include "openfl/_internal/renderer/gl/GlRasterPolicy.h"
 #include "openfl/_internal/renderer/gl/GlRenderTargets.h"
 #include "openfl/geom/Rectangle.h"
 
@@ -35,6 +36,7 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   struct Resources {
     GlPrograms& programs;
     GlRasterCache& rasters;
+    GlRasterPolicy& policy;
     GlBitmapTextures& bitmaps;
     GlRenderTargets& targets;
     cairo::CairoBitmapCache& fillBitmaps;
@@ -80,11 +82,12 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   // The target pixels `local` covers under `matrix`, grown by `margin`; empty when
   // off the target or not finite.
   PixelRect coverage(const geom::Rectangle& local, const geom::Matrix& matrix, double margin) const;
-  // Draws a Cairo raster of a drawing: `paint(cr, transform)` draws it under
-  // `transform` into a picture covering `key`'s area.
+  // Draws a Cairo raster of a drawing (named across frames by its address) as the
+  // raster policy places it: `paint(cr, transform, deviceScale)` draws it under
+  // `transform` into the picture.
   template <typename Paint>
-  void drawRaster(GlRasterCache::Key key, const geom::Rectangle& local, double margin, const DrawState& state,
-                  Paint&& paint);
+  void drawRaster(GlRasterCache::Key key, const void* drawing, const geom::Rectangle& local,
+                  const GlRasterPolicy::Margin& margin, const DrawState& state, Paint&& paint);
   void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color,
                         const GlPrograms::Edges* edges = nullptr);
   void bindTop();

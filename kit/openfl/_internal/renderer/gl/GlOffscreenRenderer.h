@@ -26,6 +26,7 @@ class GlOffscreenRenderer final : public Renderer {
   void drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) override;
   // Finishes the frame and reads its picture back.
   void endFrame() override;
+  bool wantsAnotherFrame() const override { return renderer_ && renderer_->wantsAnotherFrame(); }
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,9 +1,9 @@
 #pragma once
 // Textures of rasterised vectors and text, kept between frames so a drawing that
-// only moves is not rasterised again. A picture is named by what it shows: the
-// drawing's version, the linear part of its device matrix, its subpixel offset (in
-// quarter pixels) and the part of its device bounds it covers, relative to its
-// whole-pixel origin. Textures past the byte cap go, least recently used first.
+// moves, turns or zooms a little is not rasterised again. A picture is named by what
+// it shows: the drawing's version, the raster matrix's linear part and device scale
+// and its subpixel offset (as GlRasterPolicy chooses them), and the raster pixels it
+// covers. Textures past the byte cap go, least recently used first.
 
 #include <epoxy/gl.h>
 
@@ -22,6 +22,7 @@ class GlRasterCache {
     std::uint64_t extra = 0;
     double a = 1, b = 0, c = 0, d = 1;
     double deviceScale = 1;
+    // In 1/GlRasterPolicy::kRestSteps pixels.
     int subpixelX = 0, subpixelY = 0;
     int x = 0, y = 0, width = 0, height = 0;
 

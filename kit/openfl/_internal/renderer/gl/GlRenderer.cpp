@@ -28,6 +28,7 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     bitmaps_ = std::make_unique<GlBitmapTextures>(maxTextureSize);
+    policy_ = std::make_unique<GlRasterPolicy>(maxTextureSize);
     targets_ = std::make_unique<GlRenderTargets>();
     filters_ = std::make_unique<GlFilterChain>();
     groups_ = std::make_unique<GlGroupCache>();
@@ -49,7 +50,7 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
 
 void GlRenderer::drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) {
   if (!programs_ || width_ <= 0 || height_ <= 0) return;
-  GlDisplayListDrawer drawer({*programs_, *rasters_, *bitmaps_, *targets_, fillBitmaps_, *filters_, *groups_},
+  GlDisplayListDrawer drawer({*programs_, *rasters_, *policy_, *bitmaps_, *targets_, fillBitmaps_, *filters_, *groups_},
                              framebuffer_, width_, height_);
   DisplayListWalk::walk(root, device, drawer);
 }
@@ -57,6 +58,7 @@ void GlRenderer::drawDisplayList(const display::DisplayObject& root, const geom:
 void GlRenderer::endFrame() {
   if (bitmaps_) bitmaps_->dropGone();
   if (groups_) groups_->endFrame();
+  if (policy_) policy_->endFrame();
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
     ++glErrors_;
     lastGlError_ = error;

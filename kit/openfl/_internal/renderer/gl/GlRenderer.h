@@ -15,6 +15,7 @@
 #include "openfl/_internal/renderer/gl/GlGroupCache.h"
 #include "openfl/_internal/renderer/gl/GlPrograms.h"
 #include "openfl/_internal/renderer/gl/GlRasterCache.h"
+#include "openfl/_internal/renderer/gl/GlRasterPolicy.h"
 #include "openfl/_internal/renderer/gl/GlRenderTargets.h"
 
 namespace openfl::_internal::renderer::gl {
@@ -30,6 +31,8 @@ class GlRenderer final : public Renderer {
   void drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) override;
   // Checks for GL errors: counted, and in debug builds written to standard error.
   void endFrame() override;
+  // True after a frame that showed drawings in motion from pictures made for motion.
+  bool wantsAnotherFrame() const override { return policy_ && policy_->wantsAnotherFrame(); }
 
   // The cached rasters of vectors and text (null before the first frame).
   GlRasterCache* rasters() { return rasters_.get(); }
@@ -46,6 +49,7 @@ class GlRenderer final : public Renderer {
   int height_ = 0;
   std::unique_ptr<GlPrograms> programs_;
   std::unique_ptr<GlRasterCache> rasters_;
+  std::unique_ptr<GlRasterPolicy> policy_;
   std::unique_ptr<GlBitmapTextures> bitmaps_;
   std::unique_ptr<GlRenderTargets> targets_;
   std::unique_ptr<GlFilterChain> filters_;
