@@ -7,8 +7,11 @@
 //   same 16 streams with bare vorbisfile calls (the floor), as a share of one core;
 // - what a song holds in memory streamed against decoded (counters);
 // - the delay from a play to its first sample on the loopback output, and to its
-//   first frame queued on the machine's device (real time; run with a device, or
-//   with OpenAL Soft's wave writer: ALSOFT_DRIVERS=wave and a config naming a file).
+//   first frame queued on the machine's device and taken into the device's buffer
+//   (real time; run with a device, or with OpenAL Soft's wave writer:
+//   ALSOFT_DRIVERS=wave and a user config naming a file), with the device's period;
+// - the first sound after start-up, with the device opened by that play and opened
+//   early as the application starts.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,15 +19,19 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "lime/_internal/backend/AudioBackend.h"
 #include "lime/_internal/backend/null/NullAudioBackend.h"
 #include "lime/_internal/backend/openal/LoopbackAudioBackend.h"
 #include "lime/_internal/backend/openal/OpenALAudioBackend.h"
+#include "lime/_internal/backend/openal/PeriodConfigFile.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/media/AudioMixer.h"
 #include "support/MediaFixtures.h"
@@ -268,10 +275,60 @@ void BM_PlayToFirstSample(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayToFirstSample)->Iterations(200);
 
+// A second of a constant level: its very first frame is not zero, unlike a sine's.
+std::shared_ptr<lime::media::AudioBuffer> levelSound() {
+  auto level = std::make_shared<lime::media::AudioBuffer>();
+  level->channels = 1;
+  level->sampleRate = kRate;
+  level->data.assign(kRate, 8000);
+  return level;
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// When a play's first frame was mixed into the device's queue and when the device
+// took it into its own buffer, in real milliseconds from `start`; negative when it
+// did not happen within a second.
+struct Reached {
+  double queue = -1, device = -1;
+};
+Reached waitForFirstFrame(lime::media::AudioMixer& mixer, lime::_internal::backend::openal::OpenALAudioBackend& device,
+                          lime::media::AudioMixer::VoiceId voice, Clock::time_point start) {
+  Reached reached;
+  std::optional<std::uint64_t> first;
+  while (msSince(start) < 1000) {
+    if (!first) {
+      first = mixer.startFrame(voice);
+      if (first) reached.queue = msSince(start);
+    }
+    if (first && device.framesPlayed() > *first) {
+      reached.device = msSince(start);
+      break;
+    }
+    std::this_thread::yield();
+  }
+  return reached;
+}
+
+struct Delays {
+  double worst = 0, total = 0;
+  std::int64_t count = 0;
+  void add(double ms) {
+    worst = std::max(worst, ms);
+    total += ms;
+    ++count;
+  }
+  double mean() const { return count ? total / double(count) : 0; }
+};
+
 // Real milliseconds from a play to its first frame mixed into the queue of the
-// machine's device, each play at another point of the device's 10 ms period.
-void BM_PlayToDeviceQueue(benchmark::State& state) {
-  std::shared_ptr<lime::_internal::backend::AudioBackend> device =
+// machine's device, and to the device taking it into its buffer, each play at
+// another point of the device's period; and the device's period as it reports it.
+void BM_PlayToDevice(benchmark::State& state) {
+  std::shared_ptr<lime::_internal::backend::openal::OpenALAudioBackend> device =
       lime::_internal::backend::openal::OpenALAudioBackend::open();
   if (!device) {
     state.SkipWithError("no audio device (try ALSOFT_DRIVERS=wave with a wave file configured)");
@@ -279,32 +336,79 @@ void BM_PlayToDeviceQueue(benchmark::State& state) {
   }
   auto& mixer = lime::media::AudioMixer::instance();
   mixer.setBackend(device);
-  auto level = std::make_shared<lime::media::AudioBuffer>();
-  level->channels = 1;
-  level->sampleRate = kRate;
-  level->data.assign(kRate, 8000);
+  const auto level = levelSound();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the device settles
-  double worst = 0, total = 0;
+  Delays queue, buffer;
   std::int64_t plays = 0;
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::microseconds(1000 + (plays * 3137) % 10000));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const auto voice = mixer.play({level});
-    // Its position moves once its first frames are mixed.
-    while (mixer.position(voice) == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
-      std::this_thread::yield();
-    }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const Reached reached = waitForFirstFrame(mixer, *device, voice, start);
     mixer.stop(voice);
-    worst = std::max(worst, ms);
-    total += ms;
+    if (reached.device < 0) {
+      state.SkipWithError("a play was never taken by the device");
+      break;
+    }
+    queue.add(reached.queue);
+    buffer.add(reached.device);
     ++plays;
   }
   mixer.setBackend(nullptr);
-  state.counters["worst_ms"] = worst;
-  state.counters["mean_ms"] = plays ? total / double(plays) : 0;
+  state.counters["period_frames"] = double(device->periodFrames());
+  state.counters["dry_runs"] = double(device->dryRuns());
+  state.counters["queue_mean_ms"] = queue.mean();
+  state.counters["queue_worst_ms"] = queue.worst;
+  state.counters["device_mean_ms"] = buffer.mean();
+  state.counters["device_worst_ms"] = buffer.worst;
 }
-BENCHMARK(BM_PlayToDeviceQueue)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_PlayToDevice)->Iterations(300)->UseRealTime();
+
+// The first sound of a freshly started process (run one instance per process, by
+// --benchmark_filter): real milliseconds from its play to the device taking its
+// first frame. First arg 0: the device opens on that play; 1: the output was
+// prepared as the application starts, and the play comes 300 ms later (a loading
+// screen's worth). Second arg: threads kept busy meanwhile, as the kit's four
+// loaders are while the movie loads.
+void BM_FirstSoundAfterStart(benchmark::State& state) {
+  const bool early = state.range(0) == 1;
+  auto& mixer = lime::media::AudioMixer::instance();
+  const auto level = levelSound();
+  // Loading work meanwhile, as when the movie loads: Arg 1 busy threads.
+  std::atomic<bool> busy{true};
+  std::vector<std::thread> load;
+  for (std::int64_t i = 0; i < state.range(1); ++i) {
+    load.emplace_back([&busy] {
+      volatile double sink = 0;
+      while (busy.load(std::memory_order_relaxed)) sink = sink + 1;
+    });
+  }
+  Delays first;
+  for (auto _ : state) {
+    mixer.setBackend(nullptr);
+    if (early) mixer.prepareOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = Clock::now();
+    const auto voice = mixer.play({level});
+    auto device = std::dynamic_pointer_cast<lime::_internal::backend::openal::OpenALAudioBackend>(mixer.backend());
+    if (!device) {
+      state.SkipWithError("no audio device (try ALSOFT_DRIVERS=wave with a wave file configured)");
+      break;
+    }
+    const Reached reached = waitForFirstFrame(mixer, *device, voice, start);
+    if (reached.device < 0) {
+      state.SkipWithError("the first play was never taken by the device");
+      break;
+    }
+    first.add(reached.device);
+  }
+  busy = false;
+  for (auto& each : load) each.join();
+  mixer.setBackend(nullptr);
+  state.counters["first_mean_ms"] = first.mean();
+  state.counters["first_worst_ms"] = first.worst;
+}
+BENCHMARK(BM_FirstSoundAfterStart)->ArgsProduct({{0, 1}, {0, 4}})->Iterations(1)->UseRealTime();
 
 // Bytes a song holds while it plays: decoded at once against kept encoded plus the
 // blocks a playing stream decodes into. Both grow with the length, so the ratio holds
@@ -356,4 +460,15 @@ BENCHMARK(BM_TenMinuteSongStreamed)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the application does as it starts: before any device opens, so the period
+  // the output asks for through OpenAL Soft's configuration is read.
+  lime::_internal::backend::prepareAudioBackends();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // A run that opened no device leaves no configuration of ours behind.
+  lime::_internal::backend::openal::PeriodConfigFile::discard();
+  return 0;
+}

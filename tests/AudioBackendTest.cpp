@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/AudioBackend.h"
 #include "lime/_internal/backend/null/NullAudioBackend.h"
 #include "lime/app/Application.h"
 #include "lime/media/AudioMixer.h"
+#include "lime/system/System.h"
 #include "lime/ui/Window.h"
 #include "support/HeadlessApp.h"
 #include "support/ScopedVariable.h"
@@ -120,4 +125,96 @@ TEST_F(AudioBackendTest, EveryNewApplicationMovesAClockBackendAndShutdownLetsGoO
   EXPECT_TRUE(app.onUpdate.has());
   mixer.setBackend(nullptr);
   EXPECT_FALSE(app.onUpdate.has());
+}
+
+namespace {
+
+// A backend asked for by name whose opening waits, within a bound, for the
+// application's first frame: an opening that held the frame back would be seen.
+struct Probe {
+  std::mutex mutex;
+  int opened = 0;
+  std::thread::id openedOn;
+  bool sawFirstFrame = false;
+  std::shared_future<void> firstFrame;
+};
+Probe& probe() {
+  static Probe state;
+  return state;
+}
+[[maybe_unused]] const bool probeRegistered = lime::_internal::backend::AudioBackend::backends().add(
+    {"probe", 1000, true, []() -> std::unique_ptr<lime::_internal::backend::AudioBackend> {
+       auto& p = probe();
+       std::shared_future<void> firstFrame;
+       {
+         std::lock_guard lock(p.mutex);
+         ++p.opened;
+         p.openedOn = std::this_thread::get_id();
+         firstFrame = p.firstFrame;
+       }
+       const bool saw =
+           firstFrame.valid() && firstFrame.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+       std::lock_guard lock(p.mutex);
+       p.sawFirstFrame = saw;
+       return std::make_unique<lime::_internal::backend::null::NullAudioBackend>();
+     }});
+
+}  // namespace
+
+TEST_F(AudioBackendTest, TheOutputOpensOnAWorkerAsTheApplicationStartsAndTheFirstPlayTakesIt) {
+  AudioMixer& mixer = AudioMixer::instance();
+  mixer.setBackend(nullptr);
+  vesk::test::ScopedVariable env("VESK_AUDIO", "probe");
+  std::promise<void> firstFrame;
+  {
+    std::lock_guard lock(probe().mutex);
+    probe().opened = 0;
+    probe().sawFirstFrame = false;
+    probe().firstFrame = firstFrame.get_future().share();
+  }
+  lime::app::Application app;
+  auto attributes = runtime::Dynamic::object();
+  attributes.set("frameRate", 30);
+  app.createWindow(attributes);
+  app.onUpdate.add([&](int) {
+    firstFrame.set_value();
+    lime::system::System::exit(0);
+  });
+  EXPECT_EQ(app.exec(), 0);
+
+  const auto voice = mixer.play({oneSecond()});
+  ASSERT_NE(voice, 0u);
+  ASSERT_NE(mixer.backend(), nullptr);
+  EXPECT_EQ(mixer.backend()->name(), "null");
+  mixer.play({oneSecond()});
+  std::lock_guard lock(probe().mutex);
+  EXPECT_EQ(probe().opened, 1) << "the plays take the output opened early";
+  EXPECT_NE(probe().openedOn, std::this_thread::get_id());
+  EXPECT_TRUE(probe().sawFirstFrame) << "the first frame waited for the device";
+}
+
+TEST_F(AudioBackendTest, WithoutADeviceTheOutputOpenedEarlyWarnsOnceAndSoundsMoveOnSilently) {
+  AudioMixer& mixer = AudioMixer::instance();
+  mixer.setBackend(nullptr);
+  vesk::test::ScopedVariable env("VESK_AUDIO", "nosuch");
+  lime::app::Application app;
+  auto attributes = runtime::Dynamic::object();
+  attributes.set("frameRate", 30);
+  app.createWindow(attributes);
+  app.onUpdate.add([&](int) { lime::system::System::exit(0); });
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app.exec(), 0);
+  const auto voice = mixer.play({oneSecond()});
+  const auto second = mixer.play({oneSecond()});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_NE(voice, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(printed.rfind("[AudioMixer] WARNING: No audio output, sound is muted (", 0), 0u) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  for (int i = 0; i < 12; ++i) {
+    clock->advance(1000.0 / 30);
+    app.step();
+  }
+  EXPECT_GT(mixer.position(voice), 300.0);
+  EXPECT_LT(mixer.position(voice), 500.0);
 }

@@ -277,6 +277,22 @@ TEST_F(AudioMixerTest, APlayIsHeardWithinOneMixerPeriod) {
   }
 }
 
+TEST_F(AudioMixerTest, TheStartFrameIsWhereTheOutputFirstCarriesTheSound) {
+  const auto level = pcm(std::vector<std::int16_t>(4410, 8000), 1);
+  for (std::size_t before : {0u, 1u, 128u, 1000u}) {
+    restart();
+    render(before);
+    const auto voice = mixer().play({level});
+    ASSERT_NE(voice, 0u) << before;
+    const auto out = render(2048);
+    std::size_t first = 0;
+    while (first < out.size() / 2 && out[first * 2] == 0) ++first;
+    ASSERT_TRUE(mixer().startFrame(voice).has_value()) << before;
+    EXPECT_EQ(*mixer().startFrame(voice), before + first) << before;
+  }
+  EXPECT_FALSE(mixer().startFrame(0).has_value());
+}
+
 TEST_F(AudioMixerTest, RepeatsAtOtherRatesJoinAsOneUnbrokenTone) {
   // 100 ms of a 1 kHz tone, whole cycles, played three times in a row: resampled to
   // the device rate, the output is one unbroken tone across both joins. Linear
@@ -331,9 +347,11 @@ TEST_F(AudioMixerTest, AnOutputThatRanDryIsRefilledAndPlaysOn) {
   ASSERT_NE(mixer().play({pcm(std::vector<std::int16_t>(kRate, 8000), 1)}), 0u);
   std::vector<float> out(4096 * 2);
   output.fill(mixer(), 256);
+  EXPECT_EQ(output.dryRuns(), 0u);
   renderSamples(output.device(), out.data(), 4096);  // runs dry: the source stops
   output.fill(mixer(), 256);                         // returns, with the queue full again
   EXPECT_GE(output.framesWaiting(), 256u);
+  EXPECT_EQ(output.dryRuns(), 1u);
   renderSamples(output.device(), out.data(), 256);
   EXPECT_NEAR(out[100 * 2], 8000 * kUnit, 1e-4);
 }

@@ -29,6 +29,9 @@ TEST(VeskPreload, WithoutTheDataTreeTheFailedLoadEndsTheProcessWithMinusOne) {
   options.program = VESK_EXECUTABLE;
   options.workingDirectory = empty.path().string();
   options.environment = server.environment();
+  // The sound device opens as the loop starts; a machine without one would have its
+  // audio libraries complain on standard error, which this test reads.
+  options.environment["VESK_AUDIO"] = "null";
   Process vesk(options);
 
   auto deadline = std::chrono::steady_clock::now() + 30s;

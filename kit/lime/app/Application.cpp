@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lime/media/AudioMixer.h"
 #include "lime/system/System.h"
 #include "lime/ui/Window.h"
 #include "lime/utils/Preloader.h"
@@ -52,6 +53,9 @@ std::shared_ptr<ui::Window> Application::makeWindow(const runtime::Dynamic& attr
 
 int Application::exec() {
   loop_->assertOnLoopThread();
+  // The sound device opens on a worker while the first frames run, so the first
+  // sound does not wait for it.
+  media::AudioMixer::instance().prepareOutput();
   running_ = true;
   exitCode_ = 0;
   loop_->setWaker(platform_->waker());

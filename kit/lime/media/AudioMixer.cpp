@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "lime/_internal/backend/AudioBackend.h"
 #include "lime/app/Application.h"
@@ -126,7 +128,10 @@ void toStereo(float* const* in, std::size_t frames, int channels, const Weights&
 // into `window`; each mix resamples from the window a chunk at a time and adds the
 // chunk to the output with one multiply-add per sample.
 struct AudioMixer::Voice {
+  static constexpr std::uint64_t kNotMixed = std::numeric_limits<std::uint64_t>::max();
+
   VoiceId id = 0;
+  std::uint64_t firstFrame = kNotMixed;  // the output frame it was first mixed into
   std::shared_ptr<const AudioBuffer> buffer;
   std::unique_ptr<VorbisStream> stream;  // for a streamed buffer
   int channels = 1;
@@ -377,7 +382,7 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
     return 0;
   }
   if (!buffer->isStreamed() && buffer->frames() == 0) return 0;
-  // The device opens on the first play, but its output starts only once this voice
+  // An output not opened early opens on the first play; it starts only once this voice
   // is in (or the play has failed): started at once it would queue a period of
   // silence ahead of the first sound, which then lagged behind every later one.
   struct StartOnLeaving {
@@ -386,7 +391,7 @@ AudioMixer::VoiceId AudioMixer::play(PlayRequest request) {
     ~StartOnLeaving() {
       if (backend) mixer.attach(std::move(backend));
     }
-  } opening{*this, backend() ? nullptr : _internal::backend::makeAudioBackend()};
+  } opening{*this, backend() ? nullptr : takeOpenedOutput()};
   if (playing() >= kMaxVoices) return 0;
 
   auto voice = std::make_unique<Voice>();
@@ -486,10 +491,12 @@ void AudioMixer::mix(float* out, std::size_t frames) {
   {
     std::lock_guard lock(mutex_);
     for (auto& voice : voices_) {
+      if (voice->firstFrame == Voice::kNotMixed) voice->firstFrame = framesMixed_;
       voice->mixInto(out, frames);
       if (voice->finished) ended[endedCount++] = std::move(voice);
     }
     if (endedCount > 0) std::erase(voices_, nullptr);
+    framesMixed_ += frames;
   }
   for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   for (std::size_t i = 0; i < endedCount; ++i) {
@@ -499,7 +506,49 @@ void AudioMixer::mix(float* out, std::size_t frames) {
   }
 }
 
+std::optional<std::uint64_t> AudioMixer::startFrame(VoiceId id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& v : voices_) {
+    if (v->id == id && v->firstFrame != Voice::kNotMixed) return v->firstFrame;
+  }
+  return std::nullopt;
+}
+
+void AudioMixer::prepareOutput() {
+  if (backend() || opener_.joinable()) return;
+  // The environment the backends read is set here, on the loop thread, while the
+  // worker below reads it.
+  _internal::backend::prepareAudioBackends();
+  opener_ = std::thread([this] {
+    auto opened = _internal::backend::makeAudioBackend();
+    std::lock_guard lock(mutex_);
+    opened_ = std::move(opened);
+  });
+  // A process that ends through exit() waits for an open under way rather than
+  // pulling the audio library from under it.
+  static const bool joinsAtExit = [] {
+    std::atexit([] { instance().dropOpenedOutput(); });
+    return true;
+  }();
+  (void)joinsAtExit;
+}
+
+std::shared_ptr<_internal::backend::AudioBackend> AudioMixer::takeOpenedOutput() {
+  if (!opener_.joinable()) return _internal::backend::makeAudioBackend();
+  opener_.join();
+  std::lock_guard lock(mutex_);
+  return std::move(opened_);
+}
+
+void AudioMixer::dropOpenedOutput() {
+  if (opener_.joinable()) opener_.join();
+  std::shared_ptr<_internal::backend::AudioBackend> gone;  // closed outside the lock
+  std::lock_guard lock(mutex_);
+  gone.swap(opened_);
+}
+
 void AudioMixer::setBackend(std::shared_ptr<_internal::backend::AudioBackend> backend) {
+  dropOpenedOutput();
   std::shared_ptr<_internal::backend::AudioBackend> old;
   {
     std::lock_guard lock(mutex_);
@@ -521,6 +570,7 @@ void AudioMixer::attach(std::shared_ptr<_internal::backend::AudioBackend> backen
     std::lock_guard lock(mutex_);
     sampleRate_ = backend->sampleRate();
     backend_ = backend;
+    framesMixed_ = 0;
   }
   backend->start(*this);
   std::lock_guard lock(mutex_);

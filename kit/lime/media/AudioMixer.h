@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "lime/app/Event.h"
@@ -66,11 +68,21 @@ class AudioMixer {
   void seek(VoiceId voice, double milliseconds);
   std::size_t playing() const;
 
-  // Replaces the backend (stopping every sound); null goes back to choosing one on
-  // the next play, and lets go of the running application's frames.
+  // Opens the output on a worker thread, unless one is open or opening, so the first
+  // play finds the device ready instead of waiting for it to open; that play starts
+  // it. Loop thread; the application calls it as its loop starts.
+  void prepareOutput();
+  // Replaces the backend (stopping every sound, and waiting for an output still
+  // opening, which is then let go); null goes back to choosing one on the next play,
+  // and lets go of the running application's frames.
   void setBackend(std::shared_ptr<_internal::backend::AudioBackend> backend);
   std::shared_ptr<_internal::backend::AudioBackend> backend() const;
   int sampleRate() const;
+
+  // The output frame a sound's first frame was mixed into, counting from the
+  // backend's start; none before it is mixed. With what the device has taken, it
+  // says how long a play waited to be heard.
+  std::optional<std::uint64_t> startFrame(VoiceId voice) const;
 
   // Backend side: mixes the next `frames` stereo frames (interleaved floats in
   // -1..1) and moves every sound on by as much.
@@ -94,13 +106,21 @@ class AudioMixer {
   void attach(std::shared_ptr<_internal::backend::AudioBackend> backend);
   void hookClock();
   void unhookClock();
+  // The output prepareOutput opened, else one opened now; waits for one opening.
+  std::shared_ptr<_internal::backend::AudioBackend> takeOpenedOutput();
+  // Waits for an output still opening, and lets it go.
+  void dropOpenedOutput();
 
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Voice>> voices_;
   VoiceId lastId_ = 0;
   int sampleRate_ = 44100;
   std::shared_ptr<_internal::backend::AudioBackend> backend_;
+  std::uint64_t framesMixed_ = 0;  // since the backend started
   ClockHook clockHook_;
+  // The output opening on a worker, and what it opened; the loop thread joins it.
+  std::thread opener_;
+  std::shared_ptr<_internal::backend::AudioBackend> opened_;
 };
 
 }  // namespace lime::media

@@ -1,7 +1,9 @@
 #include "lime/_internal/backend/AudioBackend.h"
 
 #include <exception>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "lime/utils/Log.h"
 
@@ -12,7 +14,36 @@ AudioBackend::Table& AudioBackend::backends() {
   return table;
 }
 
+namespace {
+struct Preparations {
+  std::mutex mutex;
+  std::vector<std::function<void()>> waiting;
+};
+Preparations& preparations() {
+  static Preparations all;
+  return all;
+}
+}  // namespace
+
+bool AudioBackend::addPreparation(std::function<void()> prepare) {
+  auto& all = preparations();
+  std::lock_guard lock(all.mutex);
+  all.waiting.push_back(std::move(prepare));
+  return true;
+}
+
+void prepareAudioBackends() {
+  std::vector<std::function<void()>> due;
+  {
+    auto& all = preparations();
+    std::lock_guard lock(all.mutex);
+    due.swap(all.waiting);
+  }
+  for (auto& prepare : due) prepare();
+}
+
 std::shared_ptr<AudioBackend> makeAudioBackend() {
+  prepareAudioBackends();
   std::string reason;
   try {
     return AudioBackend::backends().create();

@@ -3,6 +3,7 @@
 // mixed stereo frames from the mixer: a real device on a thread of its own, the
 // loopback device when a test renders, the null twin by the kit's clock.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ class AudioBackend {
   // The audio backends by name: "openal" (the machine's device), and on demand
   // "loopback" and "null". VESK_AUDIO chooses one.
   static Table& backends();
+  // Work a backend needs done before it may be opened on a worker thread (the
+  // environment its library reads, say), registered beside it from its static
+  // initialiser; prepareAudioBackends runs each once.
+  static bool addPreparation(std::function<void()> prepare);
 
   virtual ~AudioBackend() = default;
 
@@ -35,6 +40,10 @@ class AudioBackend {
   virtual void update(double nowMs) {}
   virtual bool followsClock() const { return false; }
 };
+
+// Runs the preparations not run yet. On the thread that owns the environment (the
+// loop thread), before a backend is opened anywhere.
+void prepareAudioBackends();
 
 // The backend VESK_AUDIO names, else the first that opens. When none serves, one
 // warning line and the null backend: the program plays on silently.

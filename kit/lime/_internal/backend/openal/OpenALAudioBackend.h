@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "lime/_internal/backend/AudioBackend.h"
@@ -24,11 +26,20 @@ class OpenALAudioBackend final : public AudioBackend {
   void start(media::AudioMixer& mixer) override;
   void stop() override;
 
- private:
-  OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate, std::size_t framesAhead);
+  // The device's period in frames, as it reports it.
+  std::size_t periodFrames() const { return periodFrames_; }
+  // Frames the device has taken from the mix since start(); any thread.
+  std::uint64_t framesPlayed();
+  // Times the device found the queue empty (a gap heard each time); any thread.
+  std::uint64_t dryRuns();
 
+ private:
+  OpenALAudioBackend(std::unique_ptr<OpenALOutput> output, int sampleRate, std::size_t periodFrames);
+
+  std::mutex outputMutex_;  // the feeder's and the callers' turns at the output
   std::unique_ptr<OpenALOutput> output_;
   int sampleRate_;
+  std::size_t periodFrames_;
   std::size_t framesAhead_;  // kept queued ahead of the device
   std::thread feeder_;
   std::atomic<bool> running_{false};

@@ -2,6 +2,8 @@
 
 #include <AL/alext.h>
 
+#include <algorithm>
+
 #include "lime/media/AudioMixer.h"
 
 namespace lime::_internal::backend::openal {
@@ -44,6 +46,7 @@ void OpenALOutput::recycle() {
     alSourceUnqueueBuffers(source_, 1, &buffer);
     free_.push_back(buffer);
     --queuedBuffers_;
+    ++buffersPlayed_;
   }
 }
 
@@ -57,6 +60,15 @@ std::size_t OpenALOutput::framesWaiting() {
   return queued > std::size_t(offset) ? queued - std::size_t(offset) : 0;
 }
 
+std::uint64_t OpenALOutput::framesPlayed() {
+  if (!ready()) return 0;
+  alcMakeContextCurrent(context_);
+  recycle();
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  return buffersPlayed_ * kBlockFrames + std::uint64_t(std::max(offset, 0));
+}
+
 void OpenALOutput::fill(media::AudioMixer& mixer, std::size_t frames) {
   if (!ready()) return;
   alcMakeContextCurrent(context_);
@@ -65,6 +77,7 @@ void OpenALOutput::fill(media::AudioMixer& mixer, std::size_t frames) {
   // queue would never fill and the source never start again.
   ALint state = 0;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  if (state == AL_STOPPED) ++dryRuns_;  // only running dry stops it
   std::size_t waiting = framesWaiting();
   while (waiting < frames) {
     ALuint buffer = 0;

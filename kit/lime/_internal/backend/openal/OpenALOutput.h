@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace lime::media {
@@ -36,6 +37,10 @@ class OpenALOutput {
   void fill(media::AudioMixer& mixer, std::size_t frames);
   // Frames queued and not yet played.
   std::size_t framesWaiting();
+  // Frames the device has taken from the queue since the output was made.
+  std::uint64_t framesPlayed();
+  // Times the queue ran dry before it was refilled: a gap heard each time.
+  std::uint64_t dryRuns() const { return dryRuns_; }
 
  private:
   void recycle();
@@ -46,6 +51,8 @@ class OpenALOutput {
   std::vector<ALuint> free_;
   std::vector<ALuint> all_;
   std::size_t queuedBuffers_ = 0;
+  std::uint64_t buffersPlayed_ = 0;  // taken back after playing
+  std::uint64_t dryRuns_ = 0;
   std::vector<float> block_;
 };
 
