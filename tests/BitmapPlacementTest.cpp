@@ -319,12 +319,13 @@ TEST(BitmapPlacementGlTest, PicturesBeyondTheTextureLimitDrawTurned) {
   {
     gl::GlPrograms programs;
     gl::GlRasterCache rasters;
+    gl::GlRasterPolicy policy(64);
     gl::GlBitmapTextures textures(64);
     gl::GlRenderTargets targets;
     openfl::_internal::renderer::cairo::CairoBitmapCache fillBitmaps;
     gl::GlFilterChain filters;
     gl::GlGroupCache groups;
-    gl::GlDisplayListDrawer drawer({programs, rasters, textures, targets, fillBitmaps, filters, groups},
+    gl::GlDisplayListDrawer drawer({programs, rasters, policy, textures, targets, fillBitmaps, filters, groups},
                                    GLuint(framebuffer), 100, 60);
     openfl::_internal::renderer::DisplayListWalk::walk(bitmap, {}, drawer);
     ASSERT_EQ(textures.size(), 1u);
