@@ -202,7 +202,7 @@ void Stage::update(int deltaTime) {
 }
 
 bool Stage::pictureStale(const lime::ui::RenderContext& context) const {
-  return pictureLost_ || settleFrames_ > 0 || DisplayRevision::current() != drawnRevision_ ||
+  return pictureLost_ || settleFrames_ > 0 || rendererAsks_ || DisplayRevision::current() != drawnRevision_ ||
          context.width != drawnWidth_ || context.height != drawnHeight_ || color() != drawnColor_;
 }
 
@@ -223,9 +223,10 @@ void Stage::render(lime::ui::RenderContext& context) {
   context.drew = true;
   ++framesDrawn_;
   if (!pictureLost_ && settleFrames_ > 0) --settleFrames_;
+  pictureLost_ = false;
   // A renderer that drew moving drawings from pictures made for motion draws them
   // exact once they rest.
-  pictureLost_ = renderer.wantsAnotherFrame();
+  rendererAsks_ = renderer.wantsAnotherFrame();
   drawnRevision_ = revision;
   drawnWidth_ = context.width;
   drawnHeight_ = context.height;

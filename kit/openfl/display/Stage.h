@@ -123,6 +123,8 @@ class Stage : public DisplayObjectContainer {
   // window may drop a picture swapped meanwhile, and a still scene would otherwise
   // never show again.
   int settleFrames_ = kSettleFrames;
+  // The renderer asked for the next frame (see Renderer::wantsAnotherFrame).
+  bool rendererAsks_ = false;
   std::uint64_t drawnRevision_ = 0;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
