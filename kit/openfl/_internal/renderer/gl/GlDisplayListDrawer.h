@@ -8,13 +8,13 @@
 // mode by a shader that reads a copy of the pixels under them.
 //
 // A filter group draws into a pooled target like a layer; at its end the pixels it
-// covers are copied into a float picture of the group's bounds, filtered there
-// by the GL passes and drawn onto the parent under the group's colour transform. A
-// group too large for one texture (or for the memory a picture may take) is copied
-// shrunk by a power of two, filtered at that resolution and drawn stretched. The
-// finished picture is kept in the group cache, so a group whose content key, matrix
-// and bounds hold (or that only moved, see GlGroupCache) is drawn from it next frame
-// without its drawings.
+// covers are copied into a half-float picture of the group's bounds (rounded up),
+// filtered there by the GL passes and drawn onto the parent under the group's
+// colour transform. A group too large for one texture (or for the memory a picture
+// may take) is copied shrunk by a power of two, filtered at that resolution and
+// drawn stretched. The finished picture is kept in the group cache, so a group whose
+// content key, matrix and bounds hold (or that only moved, see GlGroupCache) is
+// drawn from it next frame without its drawings.
 
 #include <cairo.h>
 
