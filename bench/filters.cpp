@@ -61,6 +61,7 @@ void BM_GlFilterChain(benchmark::State& state) {
   openfl::_internal::renderer::gl::GlFilterSurface picture(std::min(width, 800 + 2 * plan.left()),
                                                            std::min(height, 600 + 2 * plan.top()));
   openfl::_internal::renderer::gl::GlFilterChain chain;
+  chain.apply(plan, picture);  // compiles the passes' shaders
   for (auto _ : state) {
     chain.apply(plan, picture);
     float texel[4];
@@ -73,11 +74,15 @@ BENCHMARK(BM_GlFilterChain)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind")->Unit(bench
 
 // An 800x600 GL frame of five filtered sprites (a drop shadow and a glow each, 20
 // shapes inside): with nothing changing inside them (their kept pictures are drawn)
-// against a child of each moving every frame (drawn and filtered anew).
+// against a child of each moving every frame (drawn and filtered anew), and against
+// the sprites themselves moving by fractions of a pixel (their kept pictures drawn
+// at the new places).
 void BM_GlFrameOfFilteredSprites(benchmark::State& state) {
-  const bool moving = state.range(0) != 0;
+  const bool moving = state.range(0) == 1;
+  const bool spritesMoving = state.range(0) == 2;
   auto root = std::make_shared<openfl::display::Sprite>();
   std::vector<std::shared_ptr<Shape>> movers;
+  std::vector<std::shared_ptr<openfl::display::Sprite>> sprites;
   for (int i = 0; i < 5; ++i) {
     auto sprite = std::make_shared<openfl::display::Sprite>();
     for (int j = 0; j < 20; ++j) {
@@ -95,21 +100,30 @@ void BM_GlFrameOfFilteredSprites(benchmark::State& state) {
     sprite->filters = {std::make_shared<openfl::filters::DropShadowFilter>(6, 45, 0, 0.8, 8, 8, 1, 2),
                        std::make_shared<openfl::filters::GlowFilter>(0xFFCC00, 1, 6, 6, 2, 1)};
     root->addChild(sprite);
+    sprites.push_back(sprite);
   }
   openfl::_internal::renderer::gl::GlOffscreenRenderer gl;
+  // The first frame compiles the shaders.
+  gl.beginFrame(800, 600, 0xFFFFFF);
+  gl.drawDisplayList(*root, {});
+  gl.endFrame();
   int frame = 0;
   for (auto _ : state) {
     if (moving) {
       for (auto& shape : movers) shape->setY(double(++frame % 10));
+    }
+    if (spritesMoving) {
+      ++frame;
+      for (auto& sprite : sprites) sprite->setY(200 + 0.75 * double(frame % 40));
     }
     gl.beginFrame(800, 600, 0xFFFFFF);
     gl.drawDisplayList(*root, {});
     gl.endFrame();
     benchmark::DoNotOptimize(gl.pixel(100, 250));
   }
-  state.SetLabel(moving ? "a child of each moves" : "nothing changes");
+  state.SetLabel(moving ? "a child of each moves" : spritesMoving ? "the sprites move" : "nothing changes");
 }
-BENCHMARK(BM_GlFrameOfFilteredSprites)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFrameOfFilteredSprites)->Arg(0)->Arg(1)->Arg(2)->ArgName("moving")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

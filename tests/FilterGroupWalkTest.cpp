@@ -123,6 +123,24 @@ TEST(FilterGroupWalk, AHugeBlurIsCutToWhatCanReachTheTarget) {
   EXPECT_LE(bounds.bottom(), 200);
 }
 
+// Whole: nothing of the object lies off the target, so its picture may be moved.
+TEST(FilterGroupWalk, AGroupIsWholeWhileAllOfItLiesOnTheTarget) {
+  auto shape = square(0, 0, 10);
+  shape->filters = {std::make_shared<openfl::filters::BlurFilter>(4, 4, 1)};
+  struct Case {
+    double x, y;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{10, 10, true}, Case{88, 50, true}, Case{89.5, 50, false}, Case{-3, 50, false}, Case{50, 95, false}}) {
+    shape->setX(c.x);
+    shape->setY(c.y);
+    RecordingDrawer drawer = walk(*shape);
+    ASSERT_EQ(drawer.groups.size(), 1u);
+    EXPECT_EQ(drawer.groups[0].whole, c.whole) << c.x << "," << c.y;
+  }
+}
+
 TEST(FilterGroupWalk, TheContentKeyChangesExactlyWhenSomethingInsideDoes) {
   auto child = square(0, 0, 10);
   auto sprite = std::make_shared<Sprite>();
@@ -149,6 +167,11 @@ TEST(FilterGroupWalk, TheContentKeyChangesExactlyWhenSomethingInsideDoes) {
   child->visible = true;
   child->filters = {std::make_shared<openfl::filters::BlurFilter>()};
   EXPECT_NE(key(), redrawn);
+
+  // The filters' sizes on the target follow the screen's scale.
+  RecordingDrawer zoomed;
+  DisplayListWalk::walk(*sprite, openfl::geom::Matrix(2, 0, 0, 2, 0, 0), zoomed);
+  EXPECT_NE(zoomed.groups.at(0).contentKey, key());
 
   // Text changes without telling: a group holding a field is never kept.
   sprite->addChild(std::make_shared<openfl::text::TextField>());

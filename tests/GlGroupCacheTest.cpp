@@ -1,5 +1,6 @@
-// Kept group pictures: reused while key, matrix and bounds hold; dropped when not
-// asked for during a frame, and oldest first past the byte cap.
+// Kept group pictures: reused while key, matrix and bounds hold, or moved along
+// when whole; dropped when not asked for during a frame, and oldest first past the
+// byte cap.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,12 +29,14 @@ TEST(GlGroupCache, ReusesWhileNothingChangedAndForgetsWhatIsNotDrawn) {
   openfl::display::Shape a, b;
   GlGroupCache cache;
   FilterGroup group = groupOf(a, 7);
-  EXPECT_EQ(cache.find(group), nullptr);
+  EXPECT_FALSE(cache.find(group));
   cache.keep(group, std::make_unique<GlFilterSurface>(16, 16));
-  const GlFilterSurface* kept = cache.find(group);
-  ASSERT_NE(kept, nullptr);
+  const auto kept = cache.find(group);
+  ASSERT_TRUE(kept);
   cache.endFrame();
-  EXPECT_EQ(cache.find(group), kept) << "same key, matrix and bounds";
+  ASSERT_TRUE(cache.find(group)) << "same key, matrix and bounds";
+  EXPECT_EQ(cache.find(group)->picture, kept->picture);
+  EXPECT_EQ(cache.find(group)->area, group.bounds);
 
   struct Change {
     const char* what;
@@ -46,8 +49,8 @@ TEST(GlGroupCache, ReusesWhileNothingChangedAndForgetsWhatIsNotDrawn) {
     cache.keep(group, std::make_unique<GlFilterSurface>(16, 16));
     FilterGroup changed = group;
     change.apply(changed);
-    EXPECT_EQ(cache.find(changed), nullptr) << change.what;
-    EXPECT_EQ(cache.find(group), nullptr) << change.what << ": the stale picture is gone";
+    EXPECT_FALSE(cache.find(changed)) << change.what;
+    EXPECT_FALSE(cache.find(group)) << change.what << ": the stale picture is gone";
   }
   cache.keep(groupOf(a, 0), std::make_unique<GlFilterSurface>(16, 16));
   EXPECT_EQ(cache.size(), 0u) << "a group without a key is never kept";
@@ -55,27 +58,61 @@ TEST(GlGroupCache, ReusesWhileNothingChangedAndForgetsWhatIsNotDrawn) {
   cache.keep(group, std::make_unique<GlFilterSurface>(16, 16));
   cache.keep(groupOf(b, 9), std::make_unique<GlFilterSurface>(16, 16));
   cache.endFrame();
-  EXPECT_NE(cache.find(group), nullptr);
+  EXPECT_TRUE(cache.find(group));
   cache.endFrame();  // b was not drawn this frame
   EXPECT_EQ(cache.size(), 1u);
-  EXPECT_EQ(cache.find(groupOf(b, 9)), nullptr);
+  EXPECT_FALSE(cache.find(groupOf(b, 9)));
+}
+
+// A whole picture shows its object wherever it moves, by whole pixels or fractions:
+// it is placed as far from its bounds as the matrix moved. Any other change of the
+// matrix, or a picture cut at the target's edge, draws anew.
+TEST(GlGroupCache, AWholePictureMovesWithItsObject) {
+  OffscreenGl gl;
+  openfl::display::Shape a;
+  GlGroupCache cache;
+  FilterGroup group = groupOf(a, 7);
+  group.whole = true;
+  group.matrix.tx = 3;
+  group.matrix.ty = 4;
+  cache.keep(group, std::make_unique<GlFilterSurface>(16, 16));
+
+  FilterGroup moved = group;
+  moved.matrix.tx = 5.25;
+  moved.matrix.ty = -6;
+  moved.bounds = {2, -10, 17, 16};  // the walk's bounds for the new place are not used
+  const auto placed = cache.find(moved);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->area, openfl::geom::Rectangle(2.25, -10, 16, 16));
+  EXPECT_EQ(cache.moved(), 1u);
+  EXPECT_EQ(cache.find(group)->area, group.bounds) << "back where it was drawn";
+
+  FilterGroup turned = moved;
+  turned.matrix.b = 0.5;
+  EXPECT_FALSE(cache.find(turned)) << "turned: filtered anew";
+
+  FilterGroup cut = group;
+  cut.whole = false;
+  cache.keep(cut, std::make_unique<GlFilterSurface>(16, 16));
+  EXPECT_FALSE(cache.find(moved)) << "part of it lay off the target: it cannot move";
 }
 
 TEST(GlGroupCache, StaysUnderItsCapOldestFirst) {
   OffscreenGl gl;
   openfl::display::Shape a, b, c;
   // Two 16x16 pictures fit, three do not.
-  GlGroupCache cache(2 * 16 * 16 * GlFilterSurface::kBytesPerTexel);
+  const std::size_t picture = GlFilterSurface(16, 16).bytes();
+  GlGroupCache cache(2 * picture);
   cache.keep(groupOf(a, 1), std::make_unique<GlFilterSurface>(16, 16));
   cache.keep(groupOf(b, 2), std::make_unique<GlFilterSurface>(16, 16));
-  ASSERT_NE(cache.find(groupOf(a, 1)), nullptr);  // a is now the newer
+  ASSERT_TRUE(cache.find(groupOf(a, 1)));  // a is now the newer
   cache.keep(groupOf(c, 3), std::make_unique<GlFilterSurface>(16, 16));
-  EXPECT_EQ(cache.bytes(), std::size_t(2 * 16 * 16 * GlFilterSurface::kBytesPerTexel));
-  EXPECT_NE(cache.find(groupOf(a, 1)), nullptr);
-  EXPECT_EQ(cache.find(groupOf(b, 2)), nullptr);
-  EXPECT_NE(cache.find(groupOf(c, 3)), nullptr);
+  EXPECT_EQ(cache.bytes(), 2 * picture);
+  EXPECT_TRUE(cache.find(groupOf(a, 1)));
+  EXPECT_FALSE(cache.find(groupOf(b, 2)));
+  EXPECT_TRUE(cache.find(groupOf(c, 3)));
   cache.keep(groupOf(a, 1), std::make_unique<GlFilterSurface>(64, 64));
-  EXPECT_EQ(cache.find(groupOf(a, 1)), nullptr) << "a picture larger than the cap is not kept";
+  EXPECT_FALSE(cache.find(groupOf(a, 1))) << "a picture larger than the cap is not kept";
 }
 
 }  // namespace

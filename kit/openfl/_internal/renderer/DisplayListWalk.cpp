@@ -155,6 +155,8 @@ FilterGroup DisplayListWalk::filterGroup(const DisplayObject& object, const Draw
   if (area.isEmpty()) return group;
   const double left = std::floor(area.x), top = std::floor(area.y);
   group.bounds = {left, top, std::ceil(area.right()) - left, std::ceil(area.bottom()) - top};
+  group.whole = content.x >= target.x && content.y >= target.y && content.right() <= target.right() &&
+                content.bottom() <= target.bottom();
   group.contentKey = contentKey(object);
   return group;
 }
@@ -251,6 +253,8 @@ std::uint64_t DisplayListWalk::contentKey(const DisplayObject& root) const {
     }
   };
   visit(visit, root, true);
+  // The filters' sizes in target pixels follow the device's scale.
+  key.add(deviceScale_);
   return keyed ? key.value() : 0;
 }
 

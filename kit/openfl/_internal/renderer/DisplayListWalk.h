@@ -50,8 +50,12 @@ struct FilterGroup {
   // one is already in the drawings inside).
   geom::ColorTransform colorTransform;
   // The object's matrix to target pixels: a picture kept from an earlier frame shows
-  // the object only at the same matrix and bounds.
+  // the object at the same matrix and bounds, or, when it was whole, moved by the
+  // change of the matrix's translation.
   geom::Matrix matrix;
+  // The bounds hold all of the object and its filters' reach: nothing of it lay off
+  // the target, so its picture is right wherever the object moves.
+  bool whole = false;
   // The same non-zero key on a later frame means the same drawings inside the group
   // (relative to its matrix) and the same filters; 0: unknown, never reuse.
   std::uint64_t contentKey = 0;

@@ -120,6 +120,22 @@ FilterPlan FilterPlan::of(const std::vector<std::shared_ptr<filters::BitmapFilte
   return plan;
 }
 
+FilterPlan FilterPlan::shrunk(double factor) const {
+  FilterPlan plan = *this;
+  if (!(factor > 1) || !std::isfinite(factor)) return plan;
+  for (FilterStep& step : plan.steps_) {
+    step.blurX /= factor;
+    step.blurY /= factor;
+    step.offsetX /= factor;
+    step.offsetY /= factor;
+  }
+  plan.left_ = int(std::ceil(left_ / factor));
+  plan.top_ = int(std::ceil(top_ / factor));
+  plan.right_ = int(std::ceil(right_ / factor));
+  plan.bottom_ = int(std::ceil(bottom_ / factor));
+  return plan;
+}
+
 geom::Rectangle FilterPlan::grow(const geom::Rectangle& area) const {
   return {area.x - left_, area.y - top_, area.width + left_ + right_, area.height + top_ + bottom_};
 }

@@ -69,6 +69,9 @@ class FilterPlan {
   static FilterPlan of(const std::vector<std::shared_ptr<filters::BitmapFilter>>& filters, double scale,
                        double maxReach);
 
+  // The same steps on a picture `factor` (1 or more) times smaller along each axis.
+  FilterPlan shrunk(double factor) const;
+
   const std::vector<FilterStep>& steps() const { return steps_; }
   bool empty() const { return steps_.empty(); }
 

@@ -285,61 +285,99 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
   bindTop();
 }
 
+int GlDisplayListDrawer::pictureShrink(int width, int height, int limit) {
+  limit = std::max(limit, 1);
+  int factor = 1;
+  auto side = [&](int length) { return (long long)(length) / factor + (length % factor ? 1 : 0); };
+  while (factor < (1 << 30) &&
+         (side(width) > limit || side(height) > limit || side(width) * side(height) > kMostPictureTexels)) {
+    factor *= 2;
+  }
+  return factor;
+}
+
 bool GlDisplayListDrawer::beginFilterGroup(const FilterGroup& group) {
-  if (resources_.groups.find(group)) {
-    groups_.push_back(false);
+  if (auto kept = resources_.groups.find(group)) {
+    groups_.push_back(kept);
     return false;
   }
-  groups_.push_back(true);
+  groups_.push_back(std::nullopt);
   levels_.push_back({resources_.targets.acquire(true), {}});
   return true;
 }
 
-std::unique_ptr<GlFilterSurface> GlDisplayListDrawer::finishGroup(const Level& level, const FilterGroup& group) {
+std::unique_ptr<GlFilterSurface> GlDisplayListDrawer::finishGroup(const Level& level, const FilterGroup& group,
+                                                                  geom::Rectangle& area) {
   const int x = int(group.bounds.x), y = int(group.bounds.y);
   const int width = int(group.bounds.width), height = int(group.bounds.height);
-  auto picture = std::make_unique<GlFilterSurface>(width, height);
-  // Both are stored bottom-up; only what lies on the target was drawn.
+  const int limit = std::max(resources_.pictureLimit, 1);
+  const int factor = pictureShrink(width, height, limit);
+  // Sizes rounded up (past the bounds: clear there) come again from frame to frame
+  // while the group's content moves a little, so the pool has them.
+  auto rounded = [&](int length) { return std::min(((length + factor - 1) / factor + 31) / 32 * 32, limit); };
+  const int pictureWidth = rounded(width), pictureHeight = rounded(height);
+  area = {double(x), double(y), double(pictureWidth) * factor, double(pictureHeight) * factor};
+  std::unique_ptr<GlFilterSurface> picture =
+      resources_.filters.surfaces().acquire(pictureWidth, pictureHeight).release();
+  // Stored bottom-up: the picture's first row is the area's bottom, `area.height`
+  // below its top.
+  const int bottom = y + int(area.height);
   const PixelRect copied = PixelRect{x, y, x + width, y + height}.intersection({0, 0, width_, height_});
-  if (!copied.empty()) {
+  if (!copied.empty() && factor == 1) {
+    picture->bindAsTarget();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, level.target.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture->framebuffer());
-    glBlitFramebuffer(copied.x0, height_ - copied.y1, copied.x1, height_ - copied.y0, copied.x0 - x,
-                      y + height - copied.y1, copied.x1 - x, y + height - copied.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(copied.x0, height_ - copied.y1, copied.x1, height_ - copied.y0, copied.x0 - x, bottom - copied.y1,
+                      copied.x1 - x, bottom - copied.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    // Also clears where nothing was drawn.
+    resources_.filters.takeShrunk(level.target.texture, x, height_ - bottom, factor, *picture);
   }
-  resources_.filters.apply(group.plan, *picture, true);
+  resources_.filters.apply(factor == 1 ? group.plan : group.plan.shrunk(factor), *picture, true);
   return picture;
+}
+
+void GlDisplayListDrawer::drawPicture(const GlGroupCache::Placed& placed, const geom::ColorTransform& colorTransform) {
+  const geom::Rectangle& area = placed.area;
+  const double left = std::max(area.x, 0.0), top = std::max(area.y, 0.0);
+  const double right = std::min(area.right(), double(width_)), bottom = std::min(area.bottom(), double(height_));
+  if (!(left < right) || !(top < bottom)) return;
+  const PixelRect covered{int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom))};
+  // Off the texel grid (moved by a fraction, or kept smaller than it covers) the
+  // picture is read between its texels.
+  const bool onGrid = area.x == std::floor(area.x) && area.y == std::floor(area.y) &&
+                      area.width == placed.picture->width() && area.height == placed.picture->height();
+  const float l = float(area.x), t = float(area.y), r = float(area.right()), b = float(area.bottom());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, placed.picture->texture());
+  if (!onGrid) glBindSampler(0, resources_.groups.betweenTexels());
+  // The picture is stored bottom-up.
+  drawTexturedQuad(GlPrograms::Quad{{{l, t, 0, 1}, {r, t, 1, 1}, {l, b, 0, 0}, {r, b, 1, 0}}}, covered, colorTransform);
+  if (!onGrid) glBindSampler(0, 0);
 }
 
 void GlDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
   if (groups_.empty()) return;
-  const bool drawn = groups_.back();
+  const std::optional<GlGroupCache::Placed> kept = groups_.back();
   groups_.pop_back();
   std::unique_ptr<GlFilterSurface> fresh;
-  const GlFilterSurface* picture = nullptr;
-  if (drawn) {
+  GlGroupCache::Placed placed;
+  if (kept) {
+    placed = *kept;
+  } else {
     if (levels_.size() < 2) return;
     const Level level = levels_.back();
     levels_.pop_back();
-    fresh = finishGroup(level, group);
+    fresh = finishGroup(level, group, placed.area);
     resources_.targets.release(level.target);
-    picture = fresh.get();
-  } else {
-    picture = resources_.groups.find(group);
+    placed.picture = fresh.get();
   }
   bindTop();
   glViewport(0, 0, width_, height_);
-  if (picture) {
-    const PixelRect area{int(group.bounds.x), int(group.bounds.y), int(group.bounds.right()),
-                         int(group.bounds.bottom())};
-    const float l = float(area.x0), t = float(area.y0), r = float(area.x1), b = float(area.y1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, picture->texture());
-    // The picture is stored bottom-up.
-    drawTexturedQuad(GlPrograms::Quad{{{l, t, 0, 1}, {r, t, 1, 1}, {l, b, 0, 0}, {r, b, 1, 0}}},
-                     area.intersection({0, 0, width_, height_}), group.colorTransform);
-  }
-  if (fresh) resources_.groups.keep(group, std::move(fresh));
+  drawPicture(placed, group.colorTransform);
+  if (fresh) resources_.groups.keep(group, std::move(fresh), placed.area);
 }
 
 }  // namespace openfl::_internal::renderer::gl

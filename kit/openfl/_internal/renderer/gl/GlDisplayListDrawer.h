@@ -8,13 +8,17 @@
 // mode by a shader that reads a copy of the pixels under them.
 //
 // A filter group draws into a pooled target like a layer; at its end the pixels it
-// covers are copied into a float picture of the group's bounds, filtered there
-// by the GL passes and drawn onto the parent under the group's colour transform. The
-// finished picture is kept in the group cache, so a group whose content key, matrix
-// and bounds hold is drawn from it next frame without its drawings.
+// covers are copied into a half-float picture of the group's bounds (rounded up),
+// filtered there by the GL passes and drawn onto the parent under the group's
+// colour transform. A group too large for one texture (or for the memory a picture
+// may take) is copied shrunk by a power of two, filtered at that resolution and
+// drawn stretched. The finished picture is kept in the group cache, so a group whose
+// content key, matrix and bounds hold (or that only moved, see GlGroupCache) is
+// drawn from it next frame without its drawings.
 
 #include <cairo.h>
 
+#include <optional>
 #include <vector>
 
 #include "openfl/_internal/renderer/DisplayListWalk.h"
@@ -42,7 +46,16 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
     cairo::CairoBitmapCache& fillBitmaps;
     GlFilterChain& filters;
     GlGroupCache& groups;
+    // The widest side a group's picture may have at full resolution.
+    int pictureLimit = 1 << 14;
   };
+
+  // Texels a group's picture may hold at most: 128 MB at half-float RGBA, a few
+  // times an ordinary window with a wide blur's reach around it.
+  static constexpr long long kMostPictureTexels = 1LL << 24;
+  // The power of two a group's picture of width x height pixels is shrunk by so that
+  // each side fits in `limit` texels and the whole in kMostPictureTexels.
+  static int pictureShrink(int width, int height, int limit);
 
   // Draws onto `framebuffer`, width x height pixels, whose viewport is set.
   GlDisplayListDrawer(const Resources& resources, GLuint framebuffer, int width, int height);
@@ -91,16 +104,19 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   void drawTexturedQuad(const GlPrograms::Quad& quad, const PixelRect& covered, const geom::ColorTransform& color,
                         const GlPrograms::Edges* edges = nullptr);
   void bindTop();
-  // The group's drawings (in `level`) within its bounds, filtered.
-  std::unique_ptr<GlFilterSurface> finishGroup(const Level& level, const FilterGroup& group);
+  // The group's drawings (in `level`) within its bounds, filtered; `area` is set to
+  // the target pixels the picture covers (the bounds, or a little more).
+  std::unique_ptr<GlFilterSurface> finishGroup(const Level& level, const FilterGroup& group, geom::Rectangle& area);
+  // Draws a group's finished picture over `placed.area`.
+  void drawPicture(const GlGroupCache::Placed& placed, const geom::ColorTransform& colorTransform);
 
   Resources resources_;
   int width_;
   int height_;
   std::vector<Level> levels_;
-  // For each open filter group: whether its drawings are being drawn (else its kept
-  // picture is shown).
-  std::vector<bool> groups_;
+  // For each open filter group: its kept picture, or nothing while its drawings are
+  // being drawn.
+  std::vector<std::optional<GlGroupCache::Placed>> groups_;
 };
 
 }  // namespace openfl::_internal::renderer::gl

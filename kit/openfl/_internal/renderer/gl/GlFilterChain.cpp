@@ -4,12 +4,22 @@
 
 namespace openfl::_internal::renderer::gl {
 
-void GlFilterChain::apply(const FilterPlan& plan, GlFilterSurface& picture, bool flipY) {
-  if (plan.empty()) return;
+void GlFilterChain::makePasses() {
   if (!blur_) blur_ = std::make_unique<GlBlurPass>(surfaces_);
   if (!shadow_) shadow_ = std::make_unique<GlShadowGlowPass>();
-  auto scratch = surfaces_.acquire(picture.width(), picture.height());
-  std::optional<GlFilterSurfacePool::Lease> blurred;
+}
+
+void GlFilterChain::takeShrunk(GLuint texture, int x, int y, int factor, GlFilterSurface& picture) {
+  makePasses();
+  blur_->shrink(texture, x, y, factor, factor, picture);
+}
+
+void GlFilterChain::apply(const FilterPlan& plan, GlFilterSurface& picture, bool flipY) {
+  if (plan.empty()) return;
+  makePasses();
+  auto scratch = surfaces_.acquire(picture.width(), picture.height(), picture.format());
+  // A shadow needs only its object's alpha blurred.
+  std::optional<GlFilterSurfacePool::Lease> blurred, blurredScratch;
   // Each pass draws into scratch, which then trades places with the picture.
   for (FilterStep step : plan.steps()) {
     if (step.kind == FilterStep::Kind::BLUR) {
@@ -22,9 +32,13 @@ void GlFilterChain::apply(const FilterPlan& plan, GlFilterSurface& picture, bool
       picture.swap(*scratch);
       continue;
     }
-    if (!blurred) blurred.emplace(surfaces_.acquire(picture.width(), picture.height()));
+    if (!blurred) {
+      blurred.emplace(surfaces_.acquire(picture.width(), picture.height(), GlFilterSurface::Format::ALPHA_FLOAT));
+      blurredScratch.emplace(
+          surfaces_.acquire(picture.width(), picture.height(), GlFilterSurface::Format::ALPHA_FLOAT));
+    }
     // The shadow reads the blurred copy; the picture itself stays for the composite.
-    blur_->blur(picture, **blurred, *scratch, step.blurX, step.blurY, step.passes);
+    blur_->blur(picture, **blurred, **blurredScratch, step.blurX, step.blurY, step.passes);
     if (flipY) step.offsetY = -step.offsetY;
     shadow_->apply(picture, **blurred, *scratch, step);
     picture.swap(*scratch);

@@ -16,8 +16,8 @@ void main() {
 
 }  // namespace
 
-GlFilterProgram::GlFilterProgram(const char* fragmentSource) {
-  program_ = GlShader::link(kVertexSource, fragmentSource, "filter");
+GlFilterProgram::GlFilterProgram(const std::string& fragmentSource) {
+  program_ = GlShader::link(kVertexSource, fragmentSource.c_str(), "filter");
   glGenVertexArrays(1, &vertexArray_);
 }
 

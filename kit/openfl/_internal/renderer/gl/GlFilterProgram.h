@@ -11,7 +11,7 @@ namespace openfl::_internal::renderer::gl {
 
 class GlFilterProgram {
  public:
-  explicit GlFilterProgram(const char* fragmentSource);
+  explicit GlFilterProgram(const std::string& fragmentSource);
   ~GlFilterProgram();
 
   GlFilterProgram(const GlFilterProgram&) = delete;

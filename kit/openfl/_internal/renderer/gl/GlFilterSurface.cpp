@@ -7,16 +7,37 @@
 
 namespace openfl::_internal::renderer::gl {
 
-GlFilterSurface::GlFilterSurface(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+namespace {
+
+GLint internalFormatOf(GlFilterSurface::Format format) {
+  switch (format) {
+    case GlFilterSurface::Format::RGBA_FLOAT:
+      return GL_RGBA32F;
+    case GlFilterSurface::Format::ALPHA_FLOAT:
+      return GL_R32F;
+    case GlFilterSurface::Format::RGBA_HALF:
+      break;
+  }
+  return GL_RGBA16F;
+}
+
+}  // namespace
+
+GlFilterSurface::GlFilterSurface(int width, int height, Format format)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // Floats keep sums and shadows finer than the 8-bit target they end on; llvmpipe's
-  // bilinear reads of half floats strayed past 1.5 of 255 on wide shadows.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormatOf(format), width_, height_, 0, alphaOnly() ? GL_RED : GL_RGBA, GL_FLOAT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (alphaOnly()) {
+    // Passes read alpha wherever they read it from; drawn into, the red channel keeps it.
+    const GLint red[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, red);
+  }
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
@@ -29,18 +50,19 @@ GlFilterSurface::~GlFilterSurface() {
   glDeleteTextures(1, &texture_);
 }
 
+std::size_t GlFilterSurface::bytes() const {
+  const std::size_t perTexel = format_ == Format::RGBA_FLOAT ? 16 : format_ == Format::RGBA_HALF ? 8 : 4;
+  return std::size_t(width_) * std::size_t(height_) * perTexel;
+}
+
 void GlFilterSurface::bindAsTarget() const {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);
 }
 
-}  // namespace openfl::_internal::renderer::gl
-
-namespace openfl::_internal::renderer::gl {
-
 void GlFilterSurface::swap(GlFilterSurface& other) {
-  if (other.width_ != width_ || other.height_ != height_) {
-    throw runtime::Error("Filter surfaces of different sizes cannot trade pictures");
+  if (other.width_ != width_ || other.height_ != height_ || other.format_ != format_) {
+    throw runtime::Error("Filter surfaces of different sizes or formats cannot trade pictures");
   }
   std::swap(texture_, other.texture_);
   std::swap(framebuffer_, other.framebuffer_);

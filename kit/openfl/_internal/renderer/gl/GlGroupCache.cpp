@@ -1,40 +1,81 @@
 #include "openfl/_internal/renderer/gl/GlGroupCache.h"
 
+#include <cmath>
 #include <vector>
 
 namespace openfl::_internal::renderer::gl {
 
 namespace {
 
-bool sameMatrix(const geom::Matrix& a, const geom::Matrix& b) {
-  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+bool sameLinearPart(const geom::Matrix& a, const geom::Matrix& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
 }
 
 }  // namespace
 
-const GlFilterSurface* GlGroupCache::find(const FilterGroup& group) {
+GlGroupCache::~GlGroupCache() {
+  if (sampler_) glDeleteSamplers(1, &sampler_);
+}
+
+std::optional<GlGroupCache::Placed> GlGroupCache::find(const FilterGroup& group) {
   auto found = entries_.find(group.object);
-  if (found == entries_.end()) return nullptr;
+  if (found == entries_.end()) return std::nullopt;
   Entry& entry = found->second;
-  if (group.contentKey == 0 || entry.key != group.contentKey || !sameMatrix(entry.matrix, group.matrix) ||
-      !(entry.bounds == group.bounds)) {
-    drop(group.object);
-    return nullptr;
+  const bool same =
+      group.contentKey != 0 && entry.key == group.contentKey && sameLinearPart(entry.matrix, group.matrix);
+  const bool unmoved = entry.matrix.tx == group.matrix.tx && entry.matrix.ty == group.matrix.ty;
+  geom::Rectangle area = entry.area;
+  if (same && !unmoved && entry.whole) {
+    area.x += group.matrix.tx - entry.matrix.tx;
+    area.y += group.matrix.ty - entry.matrix.ty;
   }
+  // Moved so far that the place is no longer a number: drawn anew.
+  const bool placed = std::isfinite(area.x) && std::isfinite(area.y);
+  if (!same || !placed || (unmoved ? !(entry.bounds == group.bounds) : !entry.whole)) {
+    drop(group.object);
+    return std::nullopt;
+  }
+  if (!unmoved) ++moved_;
   entry.used = true;
   ages_.splice(ages_.end(), ages_, entry.age);
-  return entry.picture.get();
+  return Placed{entry.picture.get(), area};
+}
+
+GLuint GlGroupCache::betweenTexels() {
+  if (!sampler_) {
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float clear[4] = {0, 0, 0, 0};
+    glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, clear);
+  }
+  return sampler_;
 }
 
 void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture) {
+  keep(group, std::move(picture), group.bounds);
+}
+
+void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture,
+                        const geom::Rectangle& area) {
   drop(group.object);
-  if (group.contentKey == 0 || !picture) return;
+  if (!picture) return;
+  if (group.contentKey == 0) {
+    letGo(std::move(picture));
+    return;
+  }
   ++made_;
   const std::size_t size = bytesOf(*picture);
-  if (size > cap_) return;
+  if (size > cap_) {
+    letGo(std::move(picture));
+    return;
+  }
   while (bytes_ + size > cap_ && !ages_.empty()) drop(ages_.front());
   ages_.push_back(group.object);
-  Entry entry{group.contentKey, group.matrix, group.bounds, std::move(picture), true, std::prev(ages_.end())};
+  Entry entry{group.contentKey, group.matrix,       group.bounds, area,
+              group.whole,      std::move(picture), true,         std::prev(ages_.end())};
   bytes_ += size;
   entries_.emplace(group.object, std::move(entry));
 }
@@ -54,7 +95,13 @@ void GlGroupCache::drop(const display::DisplayObject* object) {
   if (found == entries_.end()) return;
   bytes_ -= bytesOf(*found->second.picture);
   ages_.erase(found->second.age);
+  std::unique_ptr<GlFilterSurface> picture = std::move(found->second.picture);
   entries_.erase(found);
+  letGo(std::move(picture));
+}
+
+void GlGroupCache::letGo(std::unique_ptr<GlFilterSurface> picture) {
+  if (recycle_ && picture) recycle_(std::move(picture));
 }
 
 }  // namespace openfl::_internal::renderer::gl

@@ -1,5 +1,6 @@
 #include "openfl/_internal/renderer/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "lime/ui/Window.h"
@@ -29,9 +30,16 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     bitmaps_ = std::make_unique<GlBitmapTextures>(maxTextureSize);
     policy_ = std::make_unique<GlRasterPolicy>(maxTextureSize);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    // A blur's partial sums stand on a surface up to 48 texels longer than its picture.
+    pictureLimit_ = std::min({maxTextureSize, viewport[0], viewport[1]}) - 64;
     targets_ = std::make_unique<GlRenderTargets>();
     filters_ = std::make_unique<GlFilterChain>();
-    groups_ = std::make_unique<GlGroupCache>();
+    groups_ = std::make_unique<GlGroupCache>(GlGroupCache::kDefaultCap,
+                                             [pool = &filters_->surfaces()](std::unique_ptr<GlFilterSurface> picture) {
+                                               pool->recycle(std::move(picture));
+                                             });
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width, height);
@@ -50,7 +58,8 @@ void GlRenderer::beginFrame(int width, int height, std::uint32_t background) {
 
 void GlRenderer::drawDisplayList(const display::DisplayObject& root, const geom::Matrix& device) {
   if (!programs_ || width_ <= 0 || height_ <= 0) return;
-  GlDisplayListDrawer drawer({*programs_, *rasters_, *policy_, *bitmaps_, *targets_, fillBitmaps_, *filters_, *groups_},
+  GlDisplayListDrawer drawer({*programs_, *rasters_, *policy_, *bitmaps_, *targets_, fillBitmaps_, *filters_, *groups_,
+                              std::max(1, std::min(pictureLimit_, pictureLimitAsked_))},
                              framebuffer_, width_, height_);
   DisplayListWalk::walk(root, device, drawer);
 }

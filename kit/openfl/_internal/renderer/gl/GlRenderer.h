@@ -39,6 +39,9 @@ class GlRenderer final : public Renderer {
   const GlBitmapTextures* bitmaps() const { return bitmaps_.get(); }
   // The kept pictures of filter groups (null before the first frame).
   const GlGroupCache* groups() const { return groups_.get(); }
+  // Group pictures wider or taller than this are filtered at a lower resolution; the
+  // driver's own limit (less the room the blur's sums take) caps it anyway.
+  void limitGroupPictures(int side) { pictureLimitAsked_ = side; }
   // GL errors seen at the ends of frames so far, and the last one.
   unsigned glErrors() const { return glErrors_; }
   GLenum lastGlError() const { return lastGlError_; }
@@ -55,6 +58,8 @@ class GlRenderer final : public Renderer {
   std::unique_ptr<GlFilterChain> filters_;
   std::unique_ptr<GlGroupCache> groups_;
   cairo::CairoBitmapCache fillBitmaps_;
+  int pictureLimitAsked_ = 1 << 30;
+  int pictureLimit_ = 0;
   unsigned glErrors_ = 0;
   GLenum lastGlError_ = GL_NO_ERROR;
 };
