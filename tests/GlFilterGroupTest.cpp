@@ -189,9 +189,16 @@ TEST(GlFilterGroupCache, AFilteredGroupThatOnlyMovesIsDrawnFromItsPicture) {
     step.change();
     const test::Picture gl = drawGl(*root, 64, 64);
     EXPECT_EQ(groups->made() - made, step.filteredAnew ? 1u : 0u) << step.what;
+    // Drawings that have just moved inside a group filtered anew may come from
+    // pictures made for motion, placed to half a pixel; the next frame shows them
+    // exact.
     std::string report;
-    EXPECT_TRUE(test::agree(gl, drawSoftware(*root, 64, 64), std::string("gl_group_") + step.what, 3, 0.5, 0, report))
+    EXPECT_TRUE(test::agree(gl, drawSoftware(*root, 64, 64), std::string("gl_group_") + step.what, 48, 0.5, 0, report))
         << step.what << ": " << report;
+    const test::Picture rested = drawGl(*root, 64, 64);
+    EXPECT_TRUE(test::agree(rested, drawSoftware(*root, 64, 64), std::string("gl_group_rested_") + step.what, 3, 0.5, 0,
+                            report))
+        << step.what << " at rest: " << report;
   }
 }
 

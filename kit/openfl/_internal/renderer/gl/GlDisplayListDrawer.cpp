@@ -303,6 +303,7 @@ bool GlDisplayListDrawer::beginFilterGroup(const FilterGroup& group) {
   }
   groups_.push_back(std::nullopt);
   levels_.push_back({resources_.targets.acquire(true), {}});
+  groupMotion_.push_back(resources_.policy.placedInMotion());
   return true;
 }
 
@@ -363,10 +364,14 @@ void GlDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
   const std::optional<GlGroupCache::Placed> kept = groups_.back();
   groups_.pop_back();
   std::unique_ptr<GlFilterSurface> fresh;
+  bool restingContent = true;
   GlGroupCache::Placed placed;
   if (kept) {
     placed = *kept;
   } else {
+    const std::uint64_t motionBefore = groupMotion_.empty() ? 0 : groupMotion_.back();
+    if (!groupMotion_.empty()) groupMotion_.pop_back();
+    restingContent = motionBefore == resources_.policy.placedInMotion();
     if (levels_.size() < 2) return;
     const Level level = levels_.back();
     levels_.pop_back();
@@ -377,7 +382,9 @@ void GlDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
   bindTop();
   glViewport(0, 0, width_, height_);
   drawPicture(placed, group.colorTransform);
-  if (fresh) resources_.groups.keep(group, std::move(fresh), placed.area);
+  // A picture drawn from rasters made for motion serves while the group moves on,
+  // and is filtered anew once it rests.
+  if (fresh) resources_.groups.keep(group, std::move(fresh), placed.area, !restingContent);
 }
 
 }  // namespace openfl::_internal::renderer::gl

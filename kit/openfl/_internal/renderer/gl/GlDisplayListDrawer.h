@@ -114,6 +114,9 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   int width_;
   int height_;
   std::vector<Level> levels_;
+  // For each filter group being drawn: the raster policy's count of drawings placed
+  // in motion when it began.
+  std::vector<std::uint64_t> groupMotion_;
   // For each open filter group: its kept picture, or nothing while its drawings are
   // being drawn.
   std::vector<std::optional<GlGroupCache::Placed>> groups_;

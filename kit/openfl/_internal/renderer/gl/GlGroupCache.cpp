@@ -31,11 +31,14 @@ std::optional<GlGroupCache::Placed> GlGroupCache::find(const FilterGroup& group)
   }
   // Moved so far that the place is no longer a number: drawn anew.
   const bool placed = std::isfinite(area.x) && std::isfinite(area.y);
-  if (!same || !placed || (unmoved ? !(entry.bounds == group.bounds) : !entry.whole)) {
+  const bool resting =
+      sameLinearPart(entry.last, group.matrix) && entry.last.tx == group.matrix.tx && entry.last.ty == group.matrix.ty;
+  if (!same || !placed || (unmoved ? !(entry.bounds == group.bounds) : !entry.whole) || (entry.soft && resting)) {
     drop(group.object);
     return std::nullopt;
   }
   if (!unmoved) ++moved_;
+  entry.last = group.matrix;
   entry.used = true;
   ages_.splice(ages_.end(), ages_, entry.age);
   return Placed{entry.picture.get(), area};
@@ -58,8 +61,8 @@ void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurfac
   keep(group, std::move(picture), group.bounds);
 }
 
-void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture,
-                        const geom::Rectangle& area) {
+void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture, const geom::Rectangle& area,
+                        bool soft) {
   drop(group.object);
   if (!picture) return;
   if (group.contentKey == 0) {
@@ -74,8 +77,8 @@ void GlGroupCache::keep(const FilterGroup& group, std::unique_ptr<GlFilterSurfac
   }
   while (bytes_ + size > cap_ && !ages_.empty()) drop(ages_.front());
   ages_.push_back(group.object);
-  Entry entry{group.contentKey, group.matrix,       group.bounds, area,
-              group.whole,      std::move(picture), true,         std::prev(ages_.end())};
+  Entry entry{group.contentKey,   group.matrix, group.bounds,          area, group.whole, soft, group.matrix,
+              std::move(picture), true,         std::prev(ages_.end())};
   bytes_ += size;
   entries_.emplace(group.object, std::move(entry));
 }

@@ -46,7 +46,10 @@ class GlGroupCache {
   // Keeps `picture` as the group's, covering `area` of the target (the group's
   // bounds or more); a group without a content key is not kept.
   void keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture);
-  void keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture, const geom::Rectangle& area);
+  // A `soft` picture (its content drawn from rasters made for motion) serves only
+  // while the group moves: the first frame it stands still, it is made anew.
+  void keep(const FilterGroup& group, std::unique_ptr<GlFilterSurface> picture, const geom::Rectangle& area,
+            bool soft = false);
   // Drops the pictures no group asked for since the last call.
   void endFrame();
 
@@ -69,6 +72,9 @@ class GlGroupCache {
     geom::Rectangle bounds;
     geom::Rectangle area;
     bool whole = false;
+    bool soft = false;
+    // The group's matrix when last drawn.
+    geom::Matrix last;
     std::unique_ptr<GlFilterSurface> picture;
     bool used = false;
     std::list<const display::DisplayObject*>::iterator age;

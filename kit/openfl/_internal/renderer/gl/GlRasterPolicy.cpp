@@ -193,7 +193,10 @@ bool GlRasterPolicy::place(const void* drawing, std::uint64_t version, const geo
   at.height = int(span.y1 - span.y0);
   const float us[2] = {0, 1};
   for (int i = 0; i < 4; ++i) setCorner(at.quad.corners[i], corners[i][0], corners[i][1], us[i % 2], us[i / 2]);
-  if (at.motion != Motion::RESTING) moving_ = true;
+  if (at.motion != Motion::RESTING) {
+    moving_ = true;
+    ++placedInMotion_;
+  }
   return true;
 }
 

@@ -86,6 +86,9 @@ class GlRasterPolicy {
   void endFrame();
   // Whether the last frame showed drawings in motion, which the next shows at rest.
   bool wantsAnotherFrame() const { return moved_; }
+  // Drawings placed in motion so far: a picture made from them (a filtered group)
+  // is not one to keep, as the next frame shows them at rest.
+  std::uint64_t placedInMotion() const { return placedInMotion_; }
 
   // The raster scale for a scale: the next eighth of an octave up (a scale on a step
   // stays).
@@ -111,6 +114,7 @@ class GlRasterPolicy {
   std::unordered_map<const void*, Seen> lastFrame_;
   bool moving_ = false;
   bool moved_ = false;
+  std::uint64_t placedInMotion_ = 0;
 };
 
 }  // namespace openfl::_internal::renderer::gl
