@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApplicationMain.h"
+#include "lime/_internal/backend/AudioBackend.h"
 #include "lime/_internal/backend/Platform.h"
 #include "lime/app/EventLoop.h"
 #include "lime/system/System.h"
@@ -42,6 +43,9 @@ int fail(lime::system::System::EntryKey key, const std::string& text) {
 int main(int argc, char** argv) {
   int code = 0;
   try {
+    // The audio backends set the environment they read (setenv) now, while this is
+    // the process's only thread.
+    lime::_internal::backend::prepareAudioBackends();
     // The main thread's loop: the application runs on it, and work posted to it
     // after the application has returned still runs below.
     lime::app::EventLoop mainLoop;
