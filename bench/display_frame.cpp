@@ -1,7 +1,9 @@
 // One frame of a stage holding 10,000 display objects in nested playing timelines:
 // "enterFrame" to every object, every clip moved on, and a walk that collects what a
 // renderer needs (concatenated matrix and colour transform, visibility). The floor
-// is the same concatenation over a flat array of the same transforms.
+// is the same concatenation over a flat array of the same transforms. The
+// renderers' own walk (DisplayListWalk, into a drawer that only counts) is timed
+// against the same floor.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include "lime/_internal/backend/headless/HeadlessPlatform.h"
 #include "lime/system/Clock.h"
 #include "openfl/Lib.h"
+#include "openfl/_internal/renderer/DisplayListWalk.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Shape.h"
@@ -137,6 +140,42 @@ void BM_StageWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StageWalk)->Unit(benchmark::kMicrosecond);
+
+// Takes each drawing the walk hands over and counts it.
+class CountingDrawer final : public openfl::_internal::renderer::DisplayListDrawer {
+ public:
+  using DrawState = openfl::_internal::renderer::DrawState;
+  void drawGraphics(const openfl::display::Graphics&, const DrawState& state) override { take(state); }
+  void drawBitmap(const openfl::display::Bitmap&, const DrawState& state) override { take(state); }
+  void drawTextField(const openfl::text::TextField&, const DrawState& state) override { take(state); }
+  void beginLayer(openfl::display::BlendMode, bool) override {}
+  void beginMask() override {}
+  void endLayer(openfl::display::BlendMode, bool) override {}
+  bool beginFilterGroup(const openfl::_internal::renderer::FilterGroup&) override { return true; }
+  void endFilterGroup(const openfl::_internal::renderer::FilterGroup&) override {}
+  openfl::geom::Rectangle targetArea() const override { return {0, 0, 800, 600}; }
+
+  long drawings = 0;
+  double sum = 0;
+
+ private:
+  void take(const DrawState& state) {
+    ++drawings;
+    sum += state.matrix.tx + state.colorTransform.alphaMultiplier;
+  }
+};
+
+// The renderers' walk over the same stage, every drawing handed to a drawer.
+void BM_DisplayListWalk(benchmark::State& state) {
+  Scene scene;
+  CountingDrawer drawer;
+  for (auto _ : state) {
+    openfl::_internal::renderer::DisplayListWalk::walk(*scene.window->stage, Matrix(), drawer);
+    benchmark::DoNotOptimize(drawer.sum);
+  }
+  state.counters["drawings"] = double(drawer.drawings) / double(state.iterations());
+}
+BENCHMARK(BM_DisplayListWalk)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same concatenation over a flat array, parents before children.
 void BM_FlatArrayWalk(benchmark::State& state) {

@@ -216,6 +216,19 @@ const Case kCases[] = {
      },
      {},
      {{10, 5, 0x00FF00}, {2, 5, 0xFFFFFF}}},
+    // The state is no child of the button: its masks are found all the same.
+    {"mask_inside_a_button_state",
+     [] {
+       auto mask = rect(0x00FF00, 0, 0, 10, 20);
+       auto masked = with({rect(0xFF0000, 0, 0, 20, 20)});
+       masked->mask = mask;
+       auto up = with({masked, mask});
+       auto button =
+           std::make_shared<SimpleButton>(up, rect(0, 0, 0, 10, 10), rect(0, 0, 0, 10, 10), rect(0, 0, 0, 10, 10));
+       return with({button});
+     },
+     {},
+     {{5, 5, 0xFF0000}, {15, 5, 0xFFFFFF}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Software, DisplayListPictures, ::testing::ValuesIn(kCases),

@@ -96,6 +96,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
   virtual MovieClip* asMovieClip() { return nullptr; }
   virtual SimpleButton* asSimpleButton() { return nullptr; }
+  virtual const SimpleButton* asSimpleButton() const { return nullptr; }
 
   // Bounds in local space: own drawing and children, hidden or not.
   virtual geom::Rectangle localBounds() const;

@@ -36,6 +36,7 @@ class SimpleButton : public InteractiveObject {
   std::shared_ptr<DisplayObject> currentState() const;
 
   SimpleButton* asSimpleButton() override { return this; }
+  const SimpleButton* asSimpleButton() const override { return this; }
   geom::Rectangle localBounds() const override;
   bool hitTestLocal(double localX, double localY, bool shape) const override;
 

@@ -233,15 +233,17 @@ void Stage::render(lime::ui::RenderContext& context) {
   drawnColor_ = color();
 }
 
-void Stage::collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,
-                    std::vector<std::shared_ptr<DisplayObject>>& into) {
+// A template, not a std::function: this runs for every object on the stage twice a frame.
+template <typename Wanted>
+void Stage::collect(DisplayObject& object, const Wanted& wanted, std::vector<std::shared_ptr<DisplayObject>>& into) {
   auto* container = object.asContainer();
   if (!container) return;
   for (const auto& child : container->children()) {
     if (wanted(*child)) into.push_back(child);
-    collect(*child, wanted, into);
-    // A button's shown state is on the stage with it, though not its child.
-    if (auto* button = child->asSimpleButton()) {
+    if (child->asContainer()) {
+      collect(*child, wanted, into);
+    } else if (auto* button = child->asSimpleButton()) {
+      // A button's shown state is on the stage with it, though not its child.
       if (auto state = button->showCurrentState()) {
         if (wanted(*state)) into.push_back(state);
         collect(*state, wanted, into);

@@ -91,8 +91,8 @@ class Stage : public DisplayObjectContainer {
   void guarded(Work&& work);
 
   // The objects below `object` that are wanted, in display-list order, parents first.
-  static void collect(DisplayObject& object, const std::function<bool(DisplayObject&)>& wanted,
-                      std::vector<std::shared_ptr<DisplayObject>>& into);
+  template <typename Wanted>
+  static void collect(DisplayObject& object, const Wanted& wanted, std::vector<std::shared_ptr<DisplayObject>>& into);
   void onMouseMove(double x, double y);
   void onMouseButton(double x, double y, Press press);
   void onKeyDown(int keyCode, int modifier);

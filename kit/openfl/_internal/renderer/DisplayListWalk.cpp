@@ -40,14 +40,18 @@ void DisplayListWalk::collectMasks(const DisplayObject& object) {
   if (object.mask) masks_.insert(object.mask.get());
   if (auto* container = object.asContainer()) {
     for (const auto& child : container->children()) collectMasks(*child);
-  }
-  if (auto* button = dynamic_cast<const display::SimpleButton*>(&object)) {
+  } else if (auto* button = object.asSimpleButton()) {
     if (auto state = button->currentState()) collectMasks(*state);
   }
 }
 
+bool DisplayListWalk::isMask(const DisplayObject& object) const {
+  // Most lists have no masks at all: no hashing then.
+  return !masks_.empty() && masks_.count(&object) != 0;
+}
+
 void DisplayListWalk::draw(const DisplayObject& object, const DrawState& parent) {
-  if (!drawingMask_ && (!object.visible || masks_.count(&object))) return;
+  if (!drawingMask_ && (!object.visible || isMask(object))) return;
   DrawState state = parent;
   state.matrix = object.matrix();
   state.matrix.concat(parent.matrix);
@@ -85,15 +89,18 @@ void DisplayListWalk::draw(const DisplayObject& object, const DrawState& parent)
 }
 
 void DisplayListWalk::drawContent(const DisplayObject& object, const DrawState& state) {
-  if (auto* sprite = dynamic_cast<const display::Sprite*>(&object); sprite && sprite->scale9Grid) {
-    drawScale9(*sprite, state);
-    return;
+  // The grid is looked at first: a cast for every object of every frame costs more
+  // than the rest of the walk.
+  if (object.scale9Grid) {
+    if (auto* sprite = dynamic_cast<const display::Sprite*>(&object)) {
+      drawScale9(*sprite, state);
+      return;
+    }
   }
   drawOwn(object, state);
   if (auto* container = object.asContainer()) {
     for (const auto& child : container->children()) draw(*child, state);
-  }
-  if (auto* button = dynamic_cast<const display::SimpleButton*>(&object)) {
+  } else if (auto* button = object.asSimpleButton()) {
     // The state is not a child: it stands in the button's space.
     if (auto current = button->currentState()) draw(*current, state);
   }
@@ -121,7 +128,7 @@ void DisplayListWalk::drawScale9(const display::Sprite& sprite, const DrawState&
       draw(*child, state);
       continue;
     }
-    if (!drawingMask_ && (!shape->visible || masks_.count(shape))) continue;
+    if (!drawingMask_ && (!shape->visible || isMask(*shape))) continue;
     DrawState shapeState = state;
     if (!drawingMask_) {
       shapeState.colorTransform.concat(shape->colorTransform());
@@ -248,7 +255,7 @@ std::uint64_t DisplayListWalk::contentKey(const DisplayObject& root) const {
       key.add(container->children().size());
       for (const auto& child : container->children()) self(self, *child, false);
     }
-    if (auto* button = dynamic_cast<const display::SimpleButton*>(&object)) {
+    if (auto* button = object.asSimpleButton()) {
       if (auto current = button->currentState()) self(self, *current, false);
     }
   };
@@ -260,10 +267,12 @@ std::uint64_t DisplayListWalk::contentKey(const DisplayObject& root) const {
 
 void DisplayListWalk::drawOwn(const DisplayObject& object, const DrawState& state) {
   if (!drawingMask_ && !showsAnything(state.colorTransform)) return;
-  if (auto* shape = dynamic_cast<const display::Shape*>(&object)) {
+  // Of the containers only sprites draw; asking that first spares the clips the
+  // failed casts to every other kind.
+  if (object.asContainer()) {
+    if (auto* sprite = dynamic_cast<const display::Sprite*>(&object)) drawer_.drawGraphics(sprite->graphics(), state);
+  } else if (auto* shape = dynamic_cast<const display::Shape*>(&object)) {
     drawer_.drawGraphics(shape->graphics(), state);
-  } else if (auto* sprite = dynamic_cast<const display::Sprite*>(&object)) {
-    drawer_.drawGraphics(sprite->graphics(), state);
   } else if (auto* bitmap = dynamic_cast<const display::Bitmap*>(&object)) {
     if (bitmap->bitmapData) {
       DrawState snapped = state;

@@ -103,6 +103,7 @@ class DisplayListWalk {
   DisplayListWalk(const display::DisplayObject& root, const geom::Matrix& device, DisplayListDrawer& drawer);
 
   void collectMasks(const display::DisplayObject& object);
+  bool isMask(const display::DisplayObject& object) const;
   void draw(const display::DisplayObject& object, const DrawState& parent);
   void drawContent(const display::DisplayObject& object, const DrawState& state);
   void drawOwn(const display::DisplayObject& object, const DrawState& state);
