@@ -22,6 +22,12 @@ const char* const kTexel = R"(
 #define Texel vec4
 #define TEXEL(t) (t)
 #endif
+// A texel of `picture`, clear outside it.
+Texel at(sampler2D picture, ivec2 p) {
+  ivec2 size = textureSize(picture, 0);
+  if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) return Texel(0.0);
+  return TEXEL(texelFetch(picture, p, 0));
+}
 )";
 
 std::string variant(const char* body, bool alphaOnly, int kernelTaps = 1) {
@@ -37,11 +43,7 @@ uniform ivec2 direction;
 uniform int count;
 uniform int shift;
 out vec4 colour;
-Texel at(ivec2 p) {
-  ivec2 size = textureSize(source, 0);
-  if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) return Texel(0.0);
-  return TEXEL(texelFetch(source, p, 0));
-}
+Texel at(ivec2 p) { return at(source, p); }
 void main() {
   ivec2 start = ivec2(gl_FragCoord.xy) - direction * shift;
   Texel sum = Texel(0.0);
@@ -63,11 +65,6 @@ uniform int teeth;
 uniform int count;
 uniform int shift;
 out vec4 colour;
-Texel at(sampler2D picture, ivec2 p) {
-  ivec2 size = textureSize(picture, 0);
-  if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) return Texel(0.0);
-  return TEXEL(texelFetch(picture, p, 0));
-}
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   Texel sum = Texel(0.0);
@@ -126,11 +123,7 @@ uniform ivec2 direction;
 uniform int radius;
 uniform float weights[KERNEL_TAPS];
 out vec4 colour;
-Texel at(ivec2 p) {
-  ivec2 size = textureSize(source, 0);
-  if (any(lessThan(p, ivec2(0))) || any(greaterThanEqual(p, size))) return Texel(0.0);
-  return TEXEL(texelFetch(source, p, 0));
-}
+Texel at(ivec2 p) { return at(source, p); }
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   Texel sum = Texel(0.0);

@@ -68,4 +68,16 @@ void GlFilterSurface::swap(GlFilterSurface& other) {
   std::swap(framebuffer_, other.framebuffer_);
 }
 
+GLuint GlFilterSurface::makeBetweenTexelsSampler() {
+  GLuint sampler = 0;
+  glGenSamplers(1, &sampler);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float clear[4] = {0, 0, 0, 0};
+  glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, clear);
+  return sampler;
+}
+
 }  // namespace openfl::_internal::renderer::gl

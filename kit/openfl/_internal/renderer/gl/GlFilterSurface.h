@@ -38,6 +38,10 @@ class GlFilterSurface {
 
   // Binds the framebuffer with a viewport over the whole picture.
   void bindAsTarget() const;
+
+  // A new sampler that reads pictures between their texels (bilinear) and clear
+  // outside them; the caller deletes it.
+  static GLuint makeBetweenTexelsSampler();
   // Trades pictures with `other`, which has this size and format: a pass that cannot
   // read and write one texture ends its result in place without copying it back.
   void swap(GlFilterSurface& other);

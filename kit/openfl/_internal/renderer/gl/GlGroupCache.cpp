@@ -45,15 +45,7 @@ std::optional<GlGroupCache::Placed> GlGroupCache::find(const FilterGroup& group)
 }
 
 GLuint GlGroupCache::betweenTexels() {
-  if (!sampler_) {
-    glGenSamplers(1, &sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float clear[4] = {0, 0, 0, 0};
-    glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, clear);
-  }
+  if (!sampler_) sampler_ = GlFilterSurface::makeBetweenTexelsSampler();
   return sampler_;
 }
 

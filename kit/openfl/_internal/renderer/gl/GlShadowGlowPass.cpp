@@ -36,15 +36,7 @@ void main() {
 
 }  // namespace
 
-GlShadowGlowPass::GlShadowGlowPass() : program_(kShadow) {
-  glGenSamplers(1, &sampler_);
-  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float clear[4] = {0, 0, 0, 0};
-  glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, clear);
-}
+GlShadowGlowPass::GlShadowGlowPass() : program_(kShadow), sampler_(GlFilterSurface::makeBetweenTexelsSampler()) {}
 
 GlShadowGlowPass::~GlShadowGlowPass() { glDeleteSamplers(1, &sampler_); }
 
