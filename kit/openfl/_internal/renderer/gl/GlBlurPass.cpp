@@ -194,21 +194,15 @@ GlBlurPass::Programs& GlBlurPass::programsFor(const GlFilterSurface& target) {
 }
 
 GlBlurPass::GlBlurPass(GlFilterSurfacePool& surfaces) : surfaces_(surfaces) {
-  glGenSamplers(2, samplers_);
-  const float clear[4] = {0, 0, 0, 0};
-  for (GLuint sampler : samplers_) {
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, clear);
-  }
+  glGenSamplers(1, &growSampler_);
+  glSamplerParameteri(growSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(growSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // The small picture's outer half texels lie inside the picture: they hold the edge.
-  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
-    glSamplerParameteri(samplers_[kGrowSampler], wrap, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(samplers_[kBetweenSampler], wrap, GL_CLAMP_TO_BORDER);
-  }
+  glSamplerParameteri(growSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(growSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-GlBlurPass::~GlBlurPass() { glDeleteSamplers(2, samplers_); }
+GlBlurPass::~GlBlurPass() { glDeleteSamplers(1, &growSampler_); }
 
 void GlBlurPass::apply(const GlFilterSurface& source, GlFilterSurface& target, double box, bool horizontal) {
   const auto [whole, edge] = reachOf(box);
@@ -301,7 +295,7 @@ void GlBlurPass::blur(const GlFilterSurface& source, GlFilterSurface& target, Gl
   grow.use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, small->texture());
-  glBindSampler(0, samplers_[kGrowSampler]);
+  glBindSampler(0, growSampler_);
   glUniform1i(grow.uniform("small"), 0);
   glUniform2f(grow.uniform("factor"), float(factorX), float(factorY));
   grow.draw();

@@ -61,8 +61,7 @@ class GlBlurPass {
   GlFilterSurfacePool& surfaces_;
   std::unique_ptr<Programs> programs_[2];
   // Bilinear: the first holds the edge outside, the second is clear outside.
-  static constexpr int kGrowSampler = 0, kBetweenSampler = 1;
-  GLuint samplers_[2] = {0, 0};
+  GLuint growSampler_ = 0;
 };
 
 }  // namespace openfl::_internal::renderer::gl

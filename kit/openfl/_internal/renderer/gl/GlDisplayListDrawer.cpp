@@ -278,10 +278,10 @@ void GlDisplayListDrawer::endLayer(display::BlendMode mode, bool masked) {
     resources_.targets.release(backdrop);
     levels_.back().drawn.unite(area);
   }
+  // A released target is drawn into again only once acquired, which waits for the
+  // draws still reading it.
   resources_.targets.release(layer.target);
   if (mask) resources_.targets.release(mask->target);
-  // As above: the composite must land before the released targets are drawn into.
-  glFinish();
   bindTop();
 }
 
@@ -298,12 +298,11 @@ int GlDisplayListDrawer::pictureShrink(int width, int height, int limit) {
 
 bool GlDisplayListDrawer::beginFilterGroup(const FilterGroup& group) {
   if (auto kept = resources_.groups.find(group)) {
-    groups_.push_back(kept);
+    groups_.push_back({kept});
     return false;
   }
-  groups_.push_back(std::nullopt);
+  groups_.push_back({std::nullopt, resources_.policy.placedInMotion()});
   levels_.push_back({resources_.targets.acquire(true), {}});
-  groupMotion_.push_back(resources_.policy.placedInMotion());
   return true;
 }
 
@@ -342,10 +341,8 @@ std::unique_ptr<GlFilterSurface> GlDisplayListDrawer::finishGroup(const Level& l
 
 void GlDisplayListDrawer::drawPicture(const GlGroupCache::Placed& placed, const geom::ColorTransform& colorTransform) {
   const geom::Rectangle& area = placed.area;
-  const double left = std::max(area.x, 0.0), top = std::max(area.y, 0.0);
-  const double right = std::min(area.right(), double(width_)), bottom = std::min(area.bottom(), double(height_));
-  if (!(left < right) || !(top < bottom)) return;
-  const PixelRect covered{int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom))};
+  const PixelRect covered = coverage(area, geom::Matrix(), 0);
+  if (covered.empty()) return;
   // Off the texel grid (moved by a fraction, or kept smaller than it covers) the
   // picture is read between its texels.
   const bool onGrid = area.x == std::floor(area.x) && area.y == std::floor(area.y) &&
@@ -361,17 +358,15 @@ void GlDisplayListDrawer::drawPicture(const GlGroupCache::Placed& placed, const 
 
 void GlDisplayListDrawer::endFilterGroup(const FilterGroup& group) {
   if (groups_.empty()) return;
-  const std::optional<GlGroupCache::Placed> kept = groups_.back();
+  const OpenGroup open = groups_.back();
   groups_.pop_back();
   std::unique_ptr<GlFilterSurface> fresh;
   bool restingContent = true;
   GlGroupCache::Placed placed;
-  if (kept) {
-    placed = *kept;
+  if (open.kept) {
+    placed = *open.kept;
   } else {
-    const std::uint64_t motionBefore = groupMotion_.empty() ? 0 : groupMotion_.back();
-    if (!groupMotion_.empty()) groupMotion_.pop_back();
-    restingContent = motionBefore == resources_.policy.placedInMotion();
+    restingContent = open.motionBefore == resources_.policy.placedInMotion();
     if (levels_.size() < 2) return;
     const Level level = levels_.back();
     levels_.pop_back();

@@ -114,12 +114,13 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   int width_;
   int height_;
   std::vector<Level> levels_;
-  // For each filter group being drawn: the raster policy's count of drawings placed
-  // in motion when it began.
-  std::vector<std::uint64_t> groupMotion_;
-  // For each open filter group: its kept picture, or nothing while its drawings are
-  // being drawn.
-  std::vector<std::optional<GlGroupCache::Placed>> groups_;
+  struct OpenGroup {
+    // Its kept picture, or nothing while its drawings are being drawn.
+    std::optional<GlGroupCache::Placed> kept;
+    // The raster policy's count of drawings placed in motion when it began.
+    std::uint64_t motionBefore = 0;
+  };
+  std::vector<OpenGroup> groups_;
 };
 
 }  // namespace openfl::_internal::renderer::gl
