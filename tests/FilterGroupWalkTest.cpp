@@ -42,6 +42,7 @@ class RecordingDrawer : public DisplayListDrawer {
   }
   void endFilterGroup(const FilterGroup&) override { steps.push_back("/group"); }
   Rectangle targetArea() const override { return {0, 0, 100, 100}; }
+  bool keepsGroups() const override { return true; }
 
   bool keepsPictures = false;
   std::vector<std::string> steps;

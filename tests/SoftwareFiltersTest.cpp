@@ -78,14 +78,12 @@ TEST_P(SoftwareFilterPictures, MatchTheReference) {
   square.fill(14, 14, 12, 12, kColour);
   ReferencePicture expected = c.unfiltered ? square : referenceFilter(square, *c.filter());
   for (double& v : expected.rgba) v *= c.parentAlpha;
-  int worst = 0;
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const std::uint32_t want = expected.over(x, y, 0xFFFFFF);
       const std::uint32_t got = renderer.pixel(x, y) & 0xFFFFFF;
       for (int shift : {0, 8, 16}) {
         const int d = std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF));
-        if (d > worst) worst = d;
         EXPECT_LE(d, 2) << "at (" << x << "," << y << "): " << std::hex << got << " instead of " << want;
         if (d > 2) return;
       }

@@ -480,8 +480,6 @@ TEST_F(VeskShowing, ScreenshotsMatchTheSameFramesDrawnOffscreen) {
   const std::string movie = tree.path().string();
   auto frame = [&](int n) { return offscreen(movie, n, 800, 600); };
   ASSERT_TRUE(vesk->waitForOutput(": loadingStop\n", kBound)) << vesk->standardError();
-  std::this_thread::sleep_for(100ms);
-  if (!client_.firstOtherPixel(window_, 0xFFFFFF)) GTEST_SKIP() << "the window's renderer draws no display list";
 
   // Drawn before the click: the frames come quicker than vesk-inspect draws them.
   std::vector<Picture> opening;
@@ -539,8 +537,6 @@ TEST_F(VeskShowing, TheLoadingScreenWaitsWhenTheMovieCannotLoad) {
   MovieTree tree({"--break-movie", "no-bundle"});
   auto vesk = start(tree);
   ASSERT_TRUE(vesk->waitForOutput(": !!! AnimeError : null\n", kBound)) << vesk->standardError();
-  std::this_thread::sleep_for(100ms);
-  if (!client_.firstOtherPixel(window_, 0xFFFFFF)) GTEST_SKIP() << "the window's renderer draws no display list";
   EXPECT_LE(waitForPicture(offscreen(tree.path("lib/loading.zip"), 1, 800, 600), "loading"), kPixelShareTolerance);
   client_.requestClose(window_);
   auto status = vesk->waitForExit(kBound);

@@ -164,7 +164,7 @@ FilterGroup DisplayListWalk::filterGroup(const DisplayObject& object, const Draw
   group.bounds = {left, top, std::ceil(area.right()) - left, std::ceil(area.bottom()) - top};
   group.whole = content.x >= target.x && content.y >= target.y && content.right() <= target.right() &&
                 content.bottom() <= target.bottom();
-  group.contentKey = contentKey(object);
+  if (drawer_.keepsGroups()) group.contentKey = contentKey(object);
   return group;
 }
 

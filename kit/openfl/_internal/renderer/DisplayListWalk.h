@@ -86,6 +86,9 @@ class DisplayListDrawer {
 
   // The target's pixels: filter groups are cut to what can reach them.
   virtual geom::Rectangle targetArea() const = 0;
+  // Whether the drawer keeps groups' pictures across frames: only then does the walk
+  // work out their content keys (a walk of each group's whole subtree).
+  virtual bool keepsGroups() const { return false; }
 };
 
 class DisplayListWalk {

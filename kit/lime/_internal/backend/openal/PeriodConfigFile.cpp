@@ -12,7 +12,6 @@ namespace lime::_internal::backend::openal {
 namespace {
 
 std::mutex stateMutex;
-bool requested = false;
 std::filesystem::path ourFolder;  // empty once discarded, or when none was made
 
 std::string environment(const char* name) {
@@ -85,8 +84,6 @@ std::vector<std::filesystem::path> PeriodConfigFile::userFiles() {
 
 void PeriodConfigFile::request(int periodFrames) {
   std::lock_guard lock(stateMutex);
-  if (requested) return;
-  requested = true;
   if (std::getenv("ALSOFT_CONF") != nullptr) return;  // the user's own file
   for (const auto& file : userFiles()) {
     std::error_code error;

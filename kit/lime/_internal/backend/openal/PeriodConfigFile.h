@@ -15,7 +15,7 @@ namespace lime::_internal::backend::openal {
 class PeriodConfigFile {
  public:
   // Writes a file holding just the period, in a private temporary folder, and names
-  // it in ALSOFT_CONF, unless the user's configuration has a say. Once only; it must
+  // it in ALSOFT_CONF, unless the user's configuration has a say. Called once; it must
   // run before OpenAL Soft first reads its configuration (the first device opened),
   // on the thread that owns the environment, while no other thread reads it.
   static void request(int periodFrames);

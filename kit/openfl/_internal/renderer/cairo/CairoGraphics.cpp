@@ -22,8 +22,6 @@ Rgb toRgb(std::uint32_t color) {
   return {((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0};
 }
 
-using Cairo = CairoDraw;
-
 // Lays a path into the context in its current user space. For fills every sub-path
 // closes by itself; for lines a sub-path that ends where it starts is closed so its
 // corner gets a joint instead of two caps. With `hinting`, points snap to the device
@@ -127,7 +125,7 @@ cairo_pattern_t* gradientPattern(const display::GraphicsGradientFill& fill) {
       cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
       break;
   }
-  cairo_matrix_t m = Cairo::toCairo(fill.matrix.inverted());
+  cairo_matrix_t m = CairoDraw::toCairo(fill.matrix.inverted());
   cairo_pattern_set_matrix(pattern, &m);
   return pattern;
 }
@@ -135,20 +133,19 @@ cairo_pattern_t* gradientPattern(const display::GraphicsGradientFill& fill) {
 // Sets the fill's paint as the source; false when it paints nothing.
 bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill, CairoBitmapCache* bitmaps) {
   if (const auto* solid = std::get_if<display::GraphicsSolidFill>(&fill)) {
-    Rgb c = toRgb(solid->color);
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, solid->alpha);
+    CairoDraw::setRgba(cr, solid->color, solid->alpha);
     return true;
   }
   if (const auto* gradient = std::get_if<display::GraphicsGradientFill>(&fill)) {
     // A collapsed gradient box has no inside to spread the colours over.
-    if (!Cairo::invertible(gradient->matrix)) return false;
+    if (!CairoDraw::invertible(gradient->matrix)) return false;
     cairo_pattern_t* pattern = gradientPattern(*gradient);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
     return true;
   }
   const auto& bitmap = std::get<display::GraphicsBitmapFill>(fill);
-  if (!bitmap.bitmapData || !Cairo::invertible(bitmap.matrix)) return false;
+  if (!bitmap.bitmapData || !CairoDraw::invertible(bitmap.matrix)) return false;
   cairo_surface_t* surface = bitmaps ? cairo_surface_reference(bitmaps->surfaceFor(bitmap.bitmapData))
                                      : CairoBitmapCache::convert(*bitmap.bitmapData);
   if (!surface) return false;
@@ -156,7 +153,7 @@ bool setFillSource(cairo_t* cr, const display::GraphicsFill& fill, CairoBitmapCa
   cairo_surface_destroy(surface);
   cairo_pattern_set_extend(pattern, bitmap.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, bitmap.smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_matrix_t m = Cairo::toCairo(bitmap.matrix.inverted());
+  cairo_matrix_t m = CairoDraw::toCairo(bitmap.matrix.inverted());
   cairo_pattern_set_matrix(pattern, &m);
   cairo_set_source(cr, pattern);
   cairo_pattern_destroy(pattern);
@@ -236,8 +233,7 @@ void strokePart(cairo_t* cr, const display::GraphicsStrokePart& part, const geom
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
       break;
   }
-  Rgb c = toRgb(stroke.color);
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, stroke.alpha);
+  CairoDraw::setRgba(cr, stroke.color, stroke.alpha);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
@@ -248,10 +244,9 @@ void CairoGraphics::render(const display::Graphics& graphics, const geom::Matrix
                            double deviceScale, CairoBitmapCache* bitmaps) {
   if (graphics.empty() || cairo_status(context) != CAIRO_STATUS_SUCCESS) return;
   // A singular matrix would put the context into an error state for good.
-  if (!Cairo::invertible(transform)) return;
+  if (!CairoDraw::invertible(transform)) return;
   cairo_save(context);
-  cairo_matrix_t m = Cairo::toCairo(transform);
-  cairo_transform(context, &m);
+  CairoDraw::transform(context, transform);
   cairo_matrix_t fullCairo;
   cairo_get_matrix(context, &fullCairo);
   const geom::Matrix full(fullCairo.xx, fullCairo.yx, fullCairo.xy, fullCairo.yy, fullCairo.x0, fullCairo.y0);

@@ -73,6 +73,7 @@ class GlDisplayListDrawer final : public DisplayListDrawer {
   bool beginFilterGroup(const FilterGroup& group) override;
   void endFilterGroup(const FilterGroup& group) override;
   geom::Rectangle targetArea() const override { return {0, 0, double(width_), double(height_)}; }
+  bool keepsGroups() const override { return true; }
 
   // The extra pixels around a drawing's local bounds that its lines may reach at
   // this state (joints, caps and lines that keep their width), antialiasing included.
